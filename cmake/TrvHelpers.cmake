@@ -1,0 +1,46 @@
+# trv_c_library(NAME <lib> SOURCES ... MAP <version script> [LIBS ...])
+# Builds the sources once as <lib>_obj (tests link that to reach internals)
+# and a shared library lib<lib>.so that exports only what the map lists.
+function(trv_c_library)
+  cmake_parse_arguments(A "" "NAME;MAP" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${A_NAME}_obj OBJECT ${A_SOURCES})
+  target_include_directories(${A_NAME}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                            PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
+  set_target_properties(${A_NAME}_obj PROPERTIES
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(A_LIBS)
+    target_link_libraries(${A_NAME}_obj PUBLIC ${A_LIBS})
+  endif()
+  add_library(${A_NAME} SHARED $<TARGET_OBJECTS:${A_NAME}_obj>)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  target_link_options(${A_NAME} PRIVATE
+    "-Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/${A_MAP}" "-Wl,--no-undefined")
+  set_target_properties(${A_NAME} PROPERTIES LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_MAP})
+  install(TARGETS ${A_NAME} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/trv)
+endfunction()
+
+# trv_gtest(<name> SOURCES ... LIBS ... [ENV ...] [LABELS ...])
+# A GoogleTest executable whose cases are registered with CTest one by one.
+function(trv_gtest name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  target_compile_definitions(${name} PRIVATE TRV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                             TRV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  # QT_QPA_PLATFORM, TRV_BIN_DIR and TRV_SOURCE_DIR are set by tests/test_main.cpp;
+  # ENV adds more (a list; its separators are escaped to survive discovery).
+  set(props TIMEOUT ${A_TIMEOUT})
+  if(A_ENV)
+    string(REPLACE ";" "\\;" env "${A_ENV}")
+    list(APPEND props ENVIRONMENT "${env}")
+  endif()
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

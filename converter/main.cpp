@@ -1,0 +1,4 @@
+#include "converter/k3621.h"
+#include "shared/dialogs/qt_ui.h"
+
+int main(int argc, char** argv) { return trv::App_Run(argc, argv, trv::K3621_Main); }

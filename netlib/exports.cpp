@@ -1,0 +1,1 @@
+// Exports of libM5102_VC.so; filled in as the library is built.

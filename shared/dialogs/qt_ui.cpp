@@ -1,0 +1,104 @@
+#include "shared/dialogs/qt_ui.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace trv {
+
+namespace {
+
+QMessageBox::StandardButtons to_qt(Buttons b) {
+    switch (b) {
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+Answer from_qt(int b) {
+    switch (b) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::None;
+    }
+}
+
+QMessageBox::StandardButton default_button(Answer a) {
+    switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+} // namespace
+
+Answer QtUi::Message(const std::string& text, const std::string& title, Buttons buttons, Icon icon, Answer def) {
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(QString::fromStdString(text));
+    box.setStandardButtons(to_qt(buttons));
+    if (def != Answer::None) box.setDefaultButton(default_button(def));
+    switch (icon) {
+    case Icon::None: break;
+    case Icon::Info: box.setIcon(QMessageBox::Information); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    return from_qt(box.exec());
+}
+
+bool QtUi::Input(const std::string& prompt, const std::string& title, std::string& value, bool masked) {
+    bool ok = false;
+    QString r = QInputDialog::getText(nullptr, QString::fromStdString(title), QString::fromStdString(prompt),
+                                      masked ? QLineEdit::Password : QLineEdit::Normal,
+                                      QString::fromStdString(value), &ok);
+    if (ok) value = r.toStdString();
+    return ok;
+}
+
+bool QtUi::SaveFileName(const std::string& title, const std::string& start, std::string& chosen) {
+    QString r = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString::fromStdString(start));
+    if (r.isEmpty()) return false;
+    chosen = r.toStdString();
+    return true;
+}
+
+void QtUi::ProcessEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+bool Ui_Install_Windows() {
+    static QtUi ui;
+    if (!Has_Display() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    Ui_Set(&ui);
+    return true;
+}
+
+} // namespace trv
+
+namespace trv {
+int App_Run(int argc, char** argv, int (*body)(int, char**)) {
+    if (!Has_Display()) return body(argc, argv);
+    QApplication app(argc, argv);
+    Ui_Install_Windows();
+    return body(argc, argv);
+}
+} // namespace trv

@@ -1,0 +1,27 @@
+#pragma once
+// The windows' side of the question interface: real message boxes and dialogs.
+#include "shared/ui.h"
+
+namespace trv {
+
+class QtUi : public UiPort {
+public:
+    Answer Message(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
+                   Answer default_answer) override;
+    bool Input(const std::string& prompt, const std::string& title, std::string& value, bool masked) override;
+    bool SaveFileName(const std::string& title, const std::string& start, std::string& chosen) override;
+    void ProcessEvents() override;
+    [[nodiscard]] bool Interactive() const override { return true; }
+};
+
+// Installs QtUi when a display is there (a QApplication must exist); returns
+// true when windows can be shown.
+bool Ui_Install_Windows();
+
+} // namespace trv
+
+namespace trv {
+// Runs a program's body inside a Qt application when a display is there
+// (windows available, QtUi installed), else plainly without one.
+int App_Run(int argc, char** argv, int (*body)(int, char**));
+} // namespace trv

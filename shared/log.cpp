@@ -1,0 +1,131 @@
+#include "shared/log.h"
+
+#include "shared/clock.h"
+#include "shared/codepage.h"
+#include "shared/errmap.h"
+#include "shared/fileops.h"
+#include "shared/platform/paths.h"
+#include "shared/ui.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace trv {
+
+namespace {
+std::string g_log_folder;
+std::string g_app_title;
+LastError g_last;
+
+std::string stamp() {
+    std::tm t = Clock_Now();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d-%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+std::string upper_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+int report(int number, const std::string& description, const std::string& where_in, int ask, bool to_message_log) {
+    if (number == 0) return 0;
+    Wait(100);
+    std::string where = where_in;
+    where.erase(std::remove(where.begin(), where.end(), '\0'), where.end());
+    std::string suffix_box, suffix_log;
+    if (number == kErrPathAccess) {
+        suffix_box = "読込み専用（書込み禁止）";
+        suffix_log = " 読込み専用（書込み禁止）";
+    } else if (number == kErrPermission) {
+        suffix_box = "FILE LOCK（書込み禁止）";
+        suffix_log = " FILE LOCK（書込み禁止）";
+    }
+    std::string box = g_app_title + " / " + Program_Name() + " / ERR_No = " + std::to_string(number) + " / " +
+                      description + "\r\n" + where + suffix_box;
+    g_last = {number, description, where};
+    int result = 0;
+    if (number == kErrPermission) {
+        result = 0;
+    } else if (ask == -1) {
+        result = static_cast<int>(Ui().Message(box, kVbErrTitle, Buttons::AbortRetryIgnore, Icon::Question,
+                                               Answer::Abort));
+    } else {
+        result = 1;
+    }
+    std::string line = upper_ascii(Program_Name()) + ".EXE , " + where + " , ERR_No = " + std::to_string(number) +
+                       " , " + description + suffix_log;
+    if (to_message_log)
+        Log_Save(line);
+    else
+        Log_Err(line);
+    return result;
+}
+} // namespace
+
+void Log_Folder_Set(const std::string& folder) { g_log_folder = folder; }
+const std::string& Log_Folder() { return g_log_folder; }
+void App_Title_Set(const std::string& title) { g_app_title = title; }
+const LastError& Last_Error() { return g_last; }
+
+std::string Log_Err_Path() {
+    std::string folder = g_log_folder.empty() ? Exe_Folder() : g_log_folder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + Program_Name() + ".ERR";
+}
+
+int VB_Err(int number, const std::string& description, const std::string& where, int ask) {
+    return report(number, description, where, ask, false);
+}
+
+int VB_Err_Log(int number, const std::string& description, const std::string& where, int ask) {
+    return report(number, description, where, ask, true);
+}
+
+int VB_Err_Errno(int err, const std::string& path, const std::string& where, int ask) {
+    int n = Err_FromErrno(err, path);
+    return VB_Err(n, Err_Description(n), where, ask);
+}
+
+void Log_Err(const std::string& message, const std::string& path_in) {
+    std::string path = path_in.empty() ? Log_Err_Path() : path_in;
+    std::string bytes = Ansi_FromUtf8(stamp() + " - " + message) + "\r\n";
+    int fd = -1;
+    // Another program of the suite may be writing the same log: wait it out.
+    for (;;) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EINTR || errno == EBUSY || errno == ETXTBSY) continue;
+            return; // any other error: give up silently
+        }
+        if (::flock(fd, LOCK_EX) == 0) break;
+        ::close(fd);
+        if (errno != EINTR) return;
+    }
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    ::close(fd); // releases the lock
+}
+
+void Log_Save(const std::string& message, const std::string& path_in) {
+    std::string path = path_in.empty() ? Exe_Folder() + Program_Name() + ".LOG" : path_in;
+    (void)File_Write_All(path, Ansi_FromUtf8(message));
+}
+
+} // namespace trv

@@ -1,0 +1,131 @@
+#include "shared/platform/process.h"
+
+#include "shared/fileops.h"
+#include "shared/ui.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace trv {
+
+std::vector<std::string> Cmd_Split(const std::string& s) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool in_word = false, quoted = false;
+    for (char c : s) {
+        if (c == '"') {
+            quoted = !quoted;
+            in_word = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (in_word) out.push_back(cur);
+            cur.clear();
+            in_word = false;
+        } else {
+            cur += c;
+            in_word = true;
+        }
+    }
+    if (in_word) out.push_back(cur);
+    return out;
+}
+
+std::string Which(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t pos = 0;
+    while (pos <= p.size()) {
+        std::size_t end = p.find(':', pos);
+        if (end == std::string::npos) end = p.size();
+        std::string dir = p.substr(pos, end - pos);
+        if (dir.empty()) dir = ".";
+        std::string full = dir + "/" + name;
+        struct stat st {};
+        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0) return full;
+        pos = end + 1;
+    }
+    return {};
+}
+
+namespace {
+
+int spawn(const std::vector<std::string>& argv, const ProcessOptions& opt, pid_t& pid) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (!opt.stdin_path.empty())
+        posix_spawn_file_actions_addopen(&fa, 0, opt.stdin_path.c_str(), O_RDONLY, 0);
+    if (!opt.stdout_path.empty())
+        posix_spawn_file_actions_addopen(&fa, 1, opt.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!opt.stderr_path.empty())
+        posix_spawn_file_actions_addopen(&fa, 2, opt.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!opt.workdir.empty()) posix_spawn_file_actions_addchdir_np(&fa, opt.workdir.c_str());
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc;
+}
+
+} // namespace
+
+ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOptions& opt) {
+    ProcessResult r;
+    if (argv.empty() || argv[0].empty()) {
+        r.error = ENOENT;
+        return r;
+    }
+    pid_t pid = 0;
+    int rc = spawn(argv, opt, pid);
+    if (rc == EACCES || rc == ENOEXEC) {
+        // A script without its execute bit or without "#!": run it through the shell
+        // as a file (its arguments still travel as separate words).
+        std::vector<std::string> sh{"/bin/sh", argv[0]};
+        sh.insert(sh.end(), argv.begin() + 1, argv.end());
+        rc = spawn(sh, opt, pid);
+    }
+    if (rc != 0) {
+        r.error = rc;
+        return r;
+    }
+    r.started = true;
+    if (!opt.wait) return r;
+    auto start = std::chrono::steady_clock::now();
+    int polls = 0;
+    for (;;) {
+        int status = 0;
+        pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+            r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return r;
+        }
+        if (w < 0 && errno != EINTR) return r;
+        if (opt.timeout_ms > 0 &&
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(opt.timeout_ms)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return r;
+        }
+        // Quick children are noticed at once; long ones are polled gently.
+        Wait(polls++ < 50 ? 1 : 10);
+    }
+}
+
+int Shell_run(const std::string& command_line, int /*window_style*/, bool wait) {
+    ProcessOptions opt;
+    opt.wait = wait;
+    ProcessResult r = Process_Run(Cmd_Split(command_line), opt);
+    return r.started ? 1 : 0;
+}
+
+} // namespace trv

@@ -1,0 +1,83 @@
+#include "shared/ui.h"
+
+#include "shared/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace trv {
+
+namespace {
+
+Answer headless_answer(Buttons buttons, Answer def) {
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::OkCancel: return def == Answer::Ok ? Answer::Ok : Answer::Cancel;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return def == Answer::Yes ? Answer::Yes : Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    case Buttons::RetryCancel: return Answer::Cancel;
+    }
+    return Answer::None;
+}
+
+HeadlessUi& headless() {
+    static HeadlessUi h;
+    return h;
+}
+
+UiPort* g_port = nullptr;
+
+} // namespace
+
+Answer HeadlessUi::Message(const std::string& text, const std::string& title, Buttons buttons, Icon,
+                           Answer def) {
+    Answer a = headless_answer(buttons, def);
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    // The error reporter logs its own line; other messages are kept in the error log here.
+    if (title != kVbErrTitle) Log_Err("MSG " + title + " : " + text, "");
+    return a;
+}
+
+Answer ScriptedUi::Message(const std::string& text, const std::string& title, Buttons buttons, Icon,
+                           Answer def) {
+    asked.push_back({text, title, buttons});
+    if (answers.empty()) return headless_answer(buttons, def);
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool ScriptedUi::Input(const std::string& prompt, const std::string& title, std::string& value, bool) {
+    asked.push_back({prompt, title, Buttons::OkCancel});
+    if (inputs.empty()) return false;
+    value = inputs.front();
+    inputs.pop_front();
+    return true;
+}
+
+bool ScriptedUi::SaveFileName(const std::string& title, const std::string& start, std::string& chosen) {
+    asked.push_back({start, title, Buttons::OkCancel});
+    if (inputs.empty()) return false;
+    chosen = inputs.front();
+    inputs.pop_front();
+    return true;
+}
+
+UiPort& Ui() { return g_port ? *g_port : headless(); }
+void Ui_Set(UiPort* port) { g_port = port; }
+
+bool Has_Display() {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (qpa && (std::strcmp(qpa, "offscreen") == 0 || std::strcmp(qpa, "minimal") == 0)) return false;
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (d && *d) || (w && *w);
+}
+
+int Msg_Box(const std::string& text, Buttons buttons, const std::string& title, Icon icon, Answer def) {
+    return static_cast<int>(Ui().Message(text, title, buttons, icon, def));
+}
+
+} // namespace trv

@@ -1,0 +1,55 @@
+#include "shared/fileops.h"
+#include "shared/platform/process.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace trv;
+
+TEST(Process, SplitsCommandLinesWithoutAShell) {
+    EXPECT_EQ(Cmd_Split(R"(gs -q "a b.ps"  x)"), (std::vector<std::string>{"gs", "-q", "a b.ps", "x"}));
+    EXPECT_EQ(Cmd_Split(R"("")"), (std::vector<std::string>{""}));
+    EXPECT_EQ(Cmd_Split("  "), (std::vector<std::string>{}));
+}
+
+TEST(Process, ArgumentsAreNeverInterpreted) {
+    trv_test::TempDir d;
+    ProcessOptions o;
+    o.stdout_path = d / "out";
+    o.workdir = d.str();
+    ProcessResult r = Process_Run({"echo", "$(touch pwned)", ";", "rm", "-rf", "x"}, o);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exit_code, 0);
+    std::string out;
+    ASSERT_TRUE(File_Read_Bytes(d / "out", out));
+    EXPECT_EQ(out, "$(touch pwned) ; rm -rf x\n");
+    EXPECT_EQ(File_Exist(d / "pwned"), 0);
+}
+
+TEST(Process, ReportsExitCodesAndStartFailures) {
+    EXPECT_EQ(Process_Run({"sh", "-c", "exit 7"}).exit_code, 7);
+    ProcessResult r = Process_Run({"/no/such/program"});
+    EXPECT_FALSE(r.started);
+    EXPECT_NE(r.error, 0);
+    EXPECT_EQ(Shell_run("/no/such/program", 0, true), 0);
+}
+
+TEST(Process, ScriptWithoutExecuteBitRunsThroughTheShell) {
+    trv_test::TempDir d;
+    ASSERT_EQ(File_Write_All(d / "s.sh", "echo ran \"$1\" > \"$2\"\n"), 0);
+    ::chmod((d / "s.sh").c_str(), 0644);
+    ProcessResult r = Process_Run({d / "s.sh", "one arg", d / "o"});
+    ASSERT_TRUE(r.started);
+    std::string out;
+    ASSERT_TRUE(File_Read_Bytes(d / "o", out));
+    EXPECT_EQ(out, "ran one arg\n");
+}
+
+TEST(Process, TimeoutEndsTheChild) {
+    ProcessOptions o;
+    o.timeout_ms = 200;
+    ProcessResult r = Process_Run({"sleep", "5"}, o);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exit_code, -1);
+}
