@@ -13,8 +13,12 @@ function(trv_c_library)
   endif()
   add_library(${A_NAME} SHARED $<TARGET_OBJECTS:${A_NAME}_obj>)
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
-  target_link_options(${A_NAME} PRIVATE
-    "-Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/${A_MAP}" "-Wl,--no-undefined")
+  target_link_options(${A_NAME} PRIVATE "-Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/${A_MAP}")
+  if(NOT TRV_SANITIZE AND NOT TRV_FUZZ)
+    # Under clang's sanitizers the runtime comes from the executable, so only
+    # the plain build can insist that a library resolves all its symbols.
+    target_link_options(${A_NAME} PRIVATE "-Wl,--no-undefined")
+  endif()
   set_target_properties(${A_NAME} PROPERTIES LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_MAP})
   install(TARGETS ${A_NAME} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/trv)
 endfunction()
