@@ -3,6 +3,7 @@
 #include "shared/fileops.h"
 #include "shared/ui.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -39,6 +40,20 @@ std::vector<std::string> Cmd_Split(const std::string& s) {
 }
 
 std::string Which(const std::string& name) {
+    if (name.empty()) return {};
+    // Programs are asked for by their classic names ("K3614.EXE"); Linux ones carry no extension.
+    if (name.size() > 4) {
+        std::string ext = name.substr(name.size() - 4);
+        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (ext == ".EXE") {
+            std::string found = Which_Exact(name);
+            return found.empty() ? Which_Exact(name.substr(0, name.size() - 4)) : found;
+        }
+    }
+    return Which_Exact(name);
+}
+
+std::string Which_Exact(const std::string& name) {
     if (name.empty()) return {};
     if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
     const char* path = std::getenv("PATH");

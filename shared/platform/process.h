@@ -33,7 +33,10 @@ int Shell_run(const std::string& command_line, int window_style = 0, bool wait =
 // Splits a command line into words: spaces separate, double quotes group.
 [[nodiscard]] std::vector<std::string> Cmd_Split(const std::string& command_line);
 
-// Full path of a program found on PATH, "" when none.
+// Full path of a program found on PATH, "" when none. A name asked for with
+// ".EXE" is also found without it.
 [[nodiscard]] std::string Which(const std::string& name);
+// As Which, but the name exactly as given.
+[[nodiscard]] std::string Which_Exact(const std::string& name);
 
 } // namespace trv

@@ -46,6 +46,13 @@ TEST(Process, ScriptWithoutExecuteBitRunsThroughTheShell) {
     EXPECT_EQ(out, "ran one arg\n");
 }
 
+TEST(Process, ClassicProgramNamesAreFoundWithoutTheirExtension) {
+    EXPECT_EQ(Which("sh.EXE"), Which("sh"));
+    EXPECT_EQ(Which("sh.exe"), Which("sh"));
+    EXPECT_NE(Which("sh"), "");
+    EXPECT_EQ(Which("no-such-program.EXE"), "");
+}
+
 TEST(Process, TimeoutEndsTheChild) {
     ProcessOptions o;
     o.timeout_ms = 200;
