@@ -65,6 +65,23 @@ bool ScriptedUi::SaveFileName(const std::string& title, const std::string& start
     return true;
 }
 
+bool ScriptedUi::OpenFileName(const std::string& title, const std::string& start, const std::string&,
+                              std::string& chosen) {
+    return SaveFileName(title, start, chosen);
+}
+
+bool ScriptedUi::BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) {
+    return SaveFileName(title, start, chosen);
+}
+
+void ScriptedUi::Notice(const std::string& text, const std::string& caption, int) {
+    notices.push_back(caption + "|" + text);
+}
+
+void UiPort::Notice(const std::string& text, const std::string& caption, int) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
 UiPort& Ui() { return g_port ? *g_port : headless(); }
 void Ui_Set(UiPort* port) { g_port = port; }
 

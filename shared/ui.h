@@ -26,6 +26,20 @@ public:
                        bool masked) = 0;
     // Asks for a file name to save under; false when cancelled.
     virtual bool SaveFileName(const std::string& title, const std::string& start, std::string& chosen) = 0;
+    // Asks for an existing file to open (`filter` e.g. "PDF (*.pdf)"); false when cancelled.
+    virtual bool OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
+                              std::string& chosen) {
+        (void)title, (void)start, (void)filter, (void)chosen;
+        return false;
+    }
+    // Asks for a folder; false when cancelled.
+    virtual bool BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) {
+        (void)title, (void)start, (void)chosen;
+        return false;
+    }
+    // A notice that closes by itself after `seconds` (timed message window).
+    // Without windows it goes to standard error.
+    virtual void Notice(const std::string& text, const std::string& caption, int seconds);
     // Lets the window system run for a moment (no-op without windows).
     virtual void ProcessEvents() {}
     [[nodiscard]] virtual bool Interactive() const = 0;
@@ -57,6 +71,11 @@ public:
                    Answer default_answer) override;
     bool Input(const std::string& prompt, const std::string& title, std::string& value, bool masked) override;
     bool SaveFileName(const std::string& title, const std::string& start, std::string& chosen) override;
+    bool OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
+                      std::string& chosen) override;
+    bool BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) override;
+    void Notice(const std::string& text, const std::string& caption, int seconds) override;
+    std::vector<std::string> notices;     // "caption|text" of each notice shown
     [[nodiscard]] bool Interactive() const override { return true; }
 };
 
