@@ -1,0 +1,140 @@
+#include "converter/settings.h"
+
+#include "shared/cipher.h"
+#include "shared/codepage.h"
+#include "shared/errmap.h"
+#include "shared/fileops.h"
+#include "shared/install_settings.h"
+#include "shared/log.h"
+#include "shared/platform/paths.h"
+
+#include <climits>
+#include <vector>
+
+namespace trv {
+
+namespace {
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t lf = text.find('\n', pos);
+        std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (lf == std::string::npos) break;
+        pos = lf + 1;
+    }
+    return lines;
+}
+
+std::string trim(const std::string& s) {
+    auto a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    auto b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+} // namespace
+
+std::string Default_WfCgi() { return Install_Setting("WF_CGI", "http://localhost/cgi-bin/wf_main.cgi"); }
+
+ConverterSettings& Settings() {
+    static ConverterSettings s;
+    return s;
+}
+
+std::string Settings_Path(const std::string& userFolder) {
+    return Folder_Slash(userFolder) + Program_Name() + ".ini";
+}
+
+int Lenient_Int(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > INT_MAX) return 0;  // out of range reads as no number
+    }
+    return static_cast<int>(neg ? -v : v);
+}
+
+int LoadSettings(ConverterSettings& s, const std::string& path) {
+    std::string bytes;
+    if (!File_Exist(path) || !File_Read_Bytes(path, bytes)) {
+        if (trim(s.WfCgi).empty()) s.WfCgi = Default_WfCgi();
+        if (trim(s.BbsName).empty()) s.BbsName = "AAA";
+        return 0;
+    }
+    std::vector<std::string> lines = split_lines(bytes);
+    auto text = [&](std::size_t n, std::string& field) {
+        if (n <= lines.size()) field = Ansi_ToUtf8(lines[n - 1]);
+    };
+    auto number = [&](std::size_t n, int& field) {
+        if (n <= lines.size()) field = Lenient_Int(lines[n - 1]);
+    };
+    text(1, s.WorkFolder);
+    text(2, s.NameMode);
+    text(3, s.OutputFormat);
+    text(4, s.Compression);
+    text(5, s.Resolution);
+    text(6, s.ColorMode);
+    text(7, s.OutputPrinter);
+    number(8, s.AutoConvert);
+    number(9, s.PdfView);
+    text(10, s.NameFep);
+    text(11, s.MailTo);
+    number(12, s.MailToCheck);
+    text(13, s.SaveFolder);
+    number(14, s.FileDate);
+    text(15, s.PdfAngoSoft);
+    text(16, s.WfCgi);
+    text(17, s.WfUser);
+    if (lines.size() >= 18) s.WfPasswd = Ango_Str_Dec(lines[17], Cipher_Key());
+    text(19, s.BbsType);
+    text(20, s.BbsId);
+    text(21, s.BbsPosition);
+    text(22, s.Reserved22);
+    number(23, s.WfMain);
+    text(24, s.BbsName);
+    if (trim(s.WfCgi).empty()) s.WfCgi = Default_WfCgi();
+    if (trim(s.BbsName).empty()) s.BbsName = "AAA";
+    return 1;
+}
+
+int SaveSettings(const ConverterSettings& s, const std::string& path) {
+    const std::vector<std::string> fields{
+        s.WorkFolder, s.NameMode, s.OutputFormat, s.Compression, s.Resolution, s.ColorMode, s.OutputPrinter,
+        std::to_string(s.AutoConvert), std::to_string(s.PdfView), s.NameFep, s.MailTo,
+        std::to_string(s.MailToCheck), s.SaveFolder, std::to_string(s.FileDate), s.PdfAngoSoft, s.WfCgi,
+        s.WfUser, Ango_Str_Enc(s.WfPasswd, Cipher_Key()), s.BbsType, s.BbsId, s.BbsPosition, s.Reserved22,
+        std::to_string(s.WfMain), s.BbsName};
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        // A line break inside a value would shift every later line.
+        if (fields[i].find_first_of("\r\n") != std::string::npos) {
+            VB_Err(kErrProcCall, "line break in settings line " + std::to_string(i + 1), "SaveSettings " + path, 0);
+            return kErrProcCall;
+        }
+        out += i == 17 ? fields[i] : Ansi_FromUtf8(fields[i]);
+        if (i + 1 < fields.size()) out += "\r\n";
+    }
+    int rc = File_Write_All(path, out);
+    if (rc != 0) VB_Err(rc, Err_Description(rc), "SaveSettings " + path, 0);
+    return rc;
+}
+
+std::string Viewer_Path(const std::string& format) {
+    return Program_Folder() + Program_Name() + "_" + format + ".VEW";
+}
+
+std::string LoadViewer(const std::string& format) {
+    std::string bytes;
+    if (!File_Read_Bytes(Viewer_Path(format), bytes)) return {};
+    return trim(Ansi_ToUtf8(bytes));
+}
+
+} // namespace trv

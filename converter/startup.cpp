@@ -1,0 +1,309 @@
+#include "converter/startup.h"
+
+#include "converter/assembly.h"
+#include "converter/doc_print.h"
+#include "converter/gs_engine.h"
+#include "converter/settings.h"
+#include "converter/tif2pdf.h"
+#include "faxlib/include/m5133.h"
+#include "shared/codepage.h"
+#include "shared/errmap.h"
+#include "shared/fileops.h"
+#include "shared/libload.h"
+#include "shared/log.h"
+#include "shared/platform/clipboard.h"
+#include "shared/platform/paths.h"
+#include "shared/platform/sysinfo.h"
+#include "shared/textutil.h"
+#include "shared/ui.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace trv {
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    auto a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    auto b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+std::string no_quotes(std::string s) {
+    std::string out;
+    for (char c : s)
+        if (c != '"') out += c;
+    return out;
+}
+
+bool is_exit_word(const std::string& w) {
+    std::string u = upper(trim(w));
+    return u == "BAT" || u == "END";
+}
+
+std::string ext_of(const std::string& path) {
+    std::string e = Path_Split(path).ext;
+    return e.empty() ? e : e.substr(1);
+}
+
+void show_on_stdout(const std::string& fileName) {
+    if (fileName.empty()) return;
+    std::printf("%s%s\n", Settings().WorkFolder.c_str(), fileName.c_str());
+    std::fflush(stdout);
+}
+
+ShowResultFn g_show = show_on_stdout;
+
+// Reads the first line of PRINT.WTR into the job (step 11).
+void read_hand_off(JobState& job, ConverterSettings& s) {
+    std::string bytes;
+    if (!File_Read_Bytes(job.JobWtrFile, bytes)) {
+        VB_Err_Errno(errno, job.JobWtrFile, "K3621 PRINT.WTR", 0);
+        return;
+    }
+    std::string line = Ansi_ToUtf8(bytes.substr(0, bytes.find_first_of("\r\n")));
+    std::vector<std::string> parts = Wtr_Split(trim(line));
+    if (parts.empty() || trim(parts[0]).empty()) return;
+    job.JobOutFile = trim(parts[0]);
+    if (job.JobOutFile.find('/') == std::string::npos) job.JobOutFile = s.WorkFolder + job.JobOutFile;
+    job.JobPsFile = s.WorkFolder + Path_Split(job.JobOutFile).base + ".PS";
+    for (std::size_t i = 1; i < parts.size(); ++i) Option_Word(parts[i], true);
+    Clipboard_SetText("K3335|" + Path_FileName(job.JobOutFile));
+}
+
+// The clipboard tag "K3335|<name>" (step 12). The name is outside text: only
+// its last path component is used, so it stays inside the work folder.
+void read_clipboard_tag(JobState& job, const ConverterSettings& s) {
+    std::string clip = Clipboard_GetText();
+    std::size_t bar = clip.find('|');
+    if (bar == std::string::npos || clip.substr(0, bar) != "K3335") return;
+    std::string name = Path_FileName(trim(clip.substr(bar + 1)));
+    std::string base = Path_Split(name).base;
+    if (base.empty() || base == "." || base == "..") return;
+    job.JobOutFile = s.WorkFolder + base + "." + s.OutputFormat;
+}
+
+// Joins parts "<k>.<format>" of a document printed through ConvertDocument.
+void join_document_parts(const std::string& output, const ConverterSettings& s, int m) {
+    const std::string fmt = upper(s.OutputFormat);
+    if (fmt != "TIF" && fmt != "PDF") return;
+    if (!Can_Join(fmt)) {
+        Log_Err("ConvertDocument: " + std::to_string(m) + " part(s) kept in " + s.WorkFolder +
+                ": they cannot be joined in this build");
+        return;
+    }
+    File_del(output);
+    for (int k = 1; k <= m; ++k) {
+        std::string part = s.WorkFolder + std::to_string(k) + "." + fmt;
+        if (!Append_Part(output, part, fmt)) break;
+        File_del(part);
+    }
+}
+
+} // namespace
+
+JobState& Job() {
+    static JobState j;
+    return j;
+}
+
+std::string K3621_UserFolder() {
+    std::string login = Login_Name();
+    return Root_Dir() + "USERS/" + (login.empty() ? std::string("ZZZ") : login) + "/";
+}
+
+std::vector<std::string> Cmd_Parts(const std::vector<std::string>& args) {
+    std::vector<std::string> parts;
+    if (args.size() == 1) {
+        std::string one = no_quotes(args[0]);
+        if (File_Exist(one)) return {one};
+        return Str_Split2(one, "/");
+    }
+    for (const auto& a : args) parts.push_back(no_quotes(a));
+    if (parts.empty()) parts.emplace_back();
+    return parts;
+}
+
+void Option_Word(const std::string& word, bool handOff) {
+    ConverterSettings& s = Settings();
+    JobState& job = Job();
+    std::string w = upper(trim(word));
+    if (w == "PDF") {
+        s.OutputFormat = "PDF";
+    } else if (w == "PDFIMG") {
+        s.OutputFormat = "TIF";
+        job.PdfImgMode = 1;
+    } else if (w == "TIF" || (w == "FAX" && !handOff)) {
+        s.OutputFormat = "TIF";
+        if (!handOff) s.Compression = "G3";
+    } else if (w == "JPG" || w == "GIF") {
+        s.OutputFormat = "JPG";
+    } else if (w == "BMP") {
+        s.OutputFormat = "BMP";
+    } else if (handOff && (w == "END" || w == "BAT")) {
+        job.ExitAfterJob = true;
+    }
+}
+
+std::vector<std::string> Wtr_Split(const std::string& line) {
+    std::size_t dot = line.find_last_of('.');
+    if (dot == std::string::npos) return Str_Split2(line, "/");
+    std::size_t end = line.find('/', dot);
+    if (end == std::string::npos) return {line};
+    std::vector<std::string> out{line.substr(0, end)};
+    std::vector<std::string> words = Str_Split2(line.substr(end + 1), "/");
+    out.insert(out.end(), words.begin(), words.end());
+    return out;
+}
+
+int ConvertDocument(const std::string& input, std::string& output, std::string& message) {
+    ConverterSettings& s = Settings();
+    JobState& job = Job();
+    PathParts in = Path_Split(input);
+    if (!output.empty()) {
+        job.JobOutFile = output;
+        s.OutputFormat = ext_of(output);
+    } else {
+        output = s.WorkFolder + in.base + "." + s.OutputFormat;
+        job.JobOutFile = output;
+    }
+    std::string ext = upper(ext_of(input));
+    int done = 0;
+    if (ext == "PS") {
+        if (upper(s.OutputFormat) == "PDF")
+            done = GsPdfWrite(input, job.JobOutFile, "a4", "pdfwrite", 0);
+        else
+            done = GsConvert(input, job.JobOutFile, s.OutputFormat, s.Compression, s.Resolution, s.ColorMode, "a4");
+    } else if (ext == "EXE") {
+        message = "EXEは変換できません";
+    } else if (s.OutputPrinter.empty()) {
+        message = "プリンタを指定してください";
+    } else {
+        const std::string wtr = s.WorkFolder + "PRINT.WTR";
+        const std::string multi = s.WorkFolder + "MULTI.CNT";
+        std::string line = output + "/BAT/" + s.OutputFormat + "/" + s.Compression + "/" + s.Resolution + "/" +
+                           s.ColorMode;
+        int rc = File_Write_All(wtr, Ansi_FromUtf8(line) + "\r\n");
+        if (rc == 0) rc = File_Write_All(multi, "0");
+        if (rc != 0) VB_Err(rc, Err_Description(rc), "ConvertDocument " + s.WorkFolder, 0);
+        if (rc == 0 && Document_Print(input, s.OutputPrinter)) {
+            std::string bytes;
+            int m = File_Read_Bytes(multi, bytes) ? Lenient_Int(bytes) : 0;
+            if (m > 0) join_document_parts(output, s, m);
+            done = 1;
+        }
+        // Nothing of the hand-off may outlive this call, printed or not.
+        File_del(wtr);
+        File_del(multi);
+    }
+    if (upper(Program_Name()) == "K3341") File_del(in.folder + in.base + ".GO");
+    return done;
+}
+
+void ShowResult_Set(ShowResultFn fn) { g_show = fn ? fn : show_on_stdout; }
+void ShowResult(const std::string& fileName) { g_show(fileName); }
+
+int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
+    ConverterSettings& s = Settings();
+    JobState& job = Job();
+
+    // 1-4: root, user folder, defaults, settings file, work folder.
+    job = JobState{};
+    job.UserFolder = K3621_UserFolder();
+    s = ConverterSettings{};
+    (void)LoadSettings(s, Settings_Path(job.UserFolder));
+    if (trim(s.WorkFolder).empty()) s.WorkFolder = job.UserFolder + "PdfWriter";
+    s.WorkFolder = Folder_Slash(s.WorkFolder);
+    if (!Dir_Exist(s.WorkFolder) && !Dir_Make(s.WorkFolder))
+        VB_Err(kErrPathNotFound, "Path not found", "K3621 WorkFolder " + s.WorkFolder, 0);
+    Log_Folder_Set(s.WorkFolder);
+
+    // 5
+    if (s.OutputFormat == "PDFimg") {
+        s.OutputFormat = "TIF";
+        job.PdfImgMode = 1;
+    }
+    // 6: the settings window comes with the windows; until then the message.
+    if (!GsLocate()) Msg_Box("GS-Setup を実行してください");
+
+    // 7-8: a document path.
+    std::vector<std::string> parts = Cmd_Parts(args);
+    for (std::size_t i = 2; i < parts.size(); ++i)
+        if (is_exit_word(parts[i])) job.ExitAfterJob = true;
+    if (!parts[0].empty() && File_Exist(parts[0])) {
+        std::string output = parts.size() > 1 ? parts[1] : std::string();
+        std::string message;
+        (void)ConvertDocument(parts[0], output, message);
+        if (!message.empty()) Msg_Box(message);
+        job.JobOutFile = output;
+        job.JobPsFile = s.WorkFolder + Path_Split(output).base + ".PS";
+        if (job.ExitAfterJob) return 0;
+        ShowResult(message.empty() ? Path_FileName(output) : std::string());
+        return 0;
+    }
+
+    // 9-12: option words, the hand-off file, the clipboard tag.
+    for (const auto& p : parts) Option_Word(p, false);
+    job.JobWtrFile = s.WorkFolder + "PRINT.WTR";
+    job.JobOutFile.clear();
+    job.JobPsFile.clear();
+    if (File_Exist(job.JobWtrFile))
+        read_hand_off(job, s);
+    else
+        read_clipboard_tag(job, s);
+
+    // 13: the print job.
+    GsJob g;
+    g.commandLine = parts[0];
+    g.outFile = job.JobOutFile;
+    g.workFolder = s.WorkFolder;
+    g.nameMode = s.NameMode;
+    g.format = s.OutputFormat;
+    g.compression = s.Compression;
+    g.resolution = s.Resolution;
+    g.colour = s.ColorMode;
+    g.printer = s.OutputPrinter;
+    g.psFile = job.JobPsFile;
+    g.autoConvert = s.AutoConvert;
+    g.wtrFile = job.JobWtrFile;
+    g.deletePs = 0;
+    g.fileDate = s.FileDate;
+    g.stdinFd = stdinFd;
+    std::string result = GsRunJob(g);
+    job.JobOutFile = g.outFile;
+    job.JobPsFile = g.psFile;
+    if (g.exitRequested) return 0;
+
+    // 14: a PDF of page images.
+    if (job.PdfImgMode == 1 && !result.empty()) {
+        std::string tif = s.WorkFolder + result;
+        std::string pdf = s.WorkFolder + Path_Split(result).base + ".PDF";
+        if (TIF2PDF(tif, pdf)) {
+            File_del(tif);
+            result = Path_FileName(pdf);
+            job.JobOutFile = pdf;
+        } else {
+            Log_Err("PDFimg: the TIFF could not be wrapped into a PDF; kept " + tif);
+        }
+        if (Path_Split(result).ext == ".PDF") s.OutputFormat = "PDF";
+    }
+
+    // 15-17
+    if (!result.empty() &&
+        Assemble_Jobs(result, s.WorkFolder, s.OutputFormat, s.OutputPrinter) == AssemblyStep::EndProgram)
+        return 0;
+    File_del(job.JobWtrFile);
+    if (!result.empty() && job.ExitAfterJob) return 0;
+    ShowResult(result);
+    return 0;
+}
+
+} // namespace trv
