@@ -1,0 +1,282 @@
+#include "http.h"
+
+#include "shared/install_settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <curl/curl.h>
+#include <memory>
+#include <string_view>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trv {
+
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* s) const { curl_slist_free_all(s); }
+};
+using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+void global_init() {
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)done;
+}
+
+// The header texts end with a line feed; libcurl takes each line without it.
+bool add_header_lines(SlistPtr& list, std::string_view block) {
+    while (!block.empty()) {
+        std::size_t end = block.find('\n');
+        std::string_view line = block.substr(0, end);
+        block = end == std::string_view::npos ? std::string_view() : block.substr(end + 1);
+        if (line.empty()) continue;
+        curl_slist* next = curl_slist_append(list.get(), std::string(line).c_str());
+        if (!next) return false;
+        (void)list.release();
+        list.reset(next);
+    }
+    return true;
+}
+
+// Settings every request shares: user agent, 1024-byte reads, HTTP/1.1,
+// redirects between http and https only, certificate checks as configured.
+bool common_options(CURL* c, const char* protocols) {
+    bool ok = curl_easy_setopt(c, CURLOPT_USERAGENT, kHttpUserAgent) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 1024L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              // A stalled server ends the call as the platform's receive timeout did.
+              curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 60L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L) == CURLE_OK;
+    const std::string ca = Install_Setting(kSetHttpCaFile, "");
+    if (ok && !ca.empty()) ok = curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str()) == CURLE_OK;
+    return ok;
+}
+
+// Collects the answer up to a limit; reading stops once the limit is reached.
+struct Collector {
+    std::string* out;
+    std::size_t max;
+    bool full = false;
+    bool any = false;
+};
+
+size_t collect(char* data, size_t, size_t n, void* user) {
+    auto* c = static_cast<Collector*>(user);
+    c->any = true;
+    std::size_t room = c->max - c->out->size();
+    if (n >= room) {
+        c->out->append(data, room);
+        c->full = true;
+        return 0; // ends the transfer: nothing more is needed
+    }
+    c->out->append(data, n);
+    return n;
+}
+
+// True when a server answered: a status line arrived (or the transfer completed).
+bool answered(CURL* c, CURLcode rc) {
+    if (rc == CURLE_OK) return true;
+    long code = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    return code > 0;
+}
+
+CurlPtr new_handle() {
+    global_init();
+    return CurlPtr(curl_easy_init());
+}
+
+} // namespace
+
+bool Http_Get(const std::string& url, std::size_t max_bytes, std::string& answer) {
+    CurlPtr c = new_handle();
+    SlistPtr headers;
+    if (!c || !add_header_lines(headers, kGetHeaderBlock) || !common_options(c.get(), "http,https,ftp"))
+        return false;
+    std::string got;
+    Collector col{&got, max_bytes};
+    curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &col);
+    CURLcode rc = curl_easy_perform(c.get());
+    if (!(col.full || answered(c.get(), rc))) return false;
+    answer = std::move(got);
+    return true;
+}
+
+namespace {
+
+struct FileSink {
+    std::FILE* f = nullptr;
+    long long count = 0;
+    bool write_failed = false;
+};
+
+size_t to_file(char* data, size_t, size_t n, void* user) {
+    auto* s = static_cast<FileSink*>(user);
+    if (std::fwrite(data, 1, n, s->f) != n) {
+        s->write_failed = true;
+        return 0;
+    }
+    s->count += static_cast<long long>(n);
+    return n;
+}
+
+} // namespace
+
+int Http_GetFile(const std::string& url, const std::string& path, long long min_len) {
+    CurlPtr c = new_handle();
+    SlistPtr headers;
+    if (!c || !add_header_lines(headers, kGetHeaderBlock) || !common_options(c.get(), "http,https,ftp"))
+        return -1;
+    // The answer goes to a temporary file beside the target and replaces it
+    // only when it is complete, so no half download is ever left under the name.
+    std::string tmp = path + ".$$$XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return -1;
+    // mkstemp makes the file private; a download gets the ordinary permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    FileSink sink;
+    sink.f = ::fdopen(fd, "wb");
+    if (!sink.f) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, to_file);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
+    CURLcode rc = curl_easy_perform(c.get());
+    const bool closed = std::fclose(sink.f) == 0;
+    if (!answered(c.get(), rc)) {
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    long code = 0;
+    curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &code);
+    char* scheme = nullptr;
+    curl_easy_getinfo(c.get(), CURLINFO_SCHEME, &scheme);
+    const bool http = scheme && (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
+    if (http && code >= 400) {
+        // An error page is not the file asked for.
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    const bool complete = rc == CURLE_OK && closed && !sink.write_failed;
+    if (complete && sink.count >= min_len && ::rename(tmp.c_str(), path.c_str()) == 0) return 0;
+    // Too short or broken off: the old file was to be replaced, and nothing takes its place.
+    ::unlink(tmp.c_str());
+    ::unlink(path.c_str());
+    return 0;
+}
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Every "%XX" becomes its byte, whatever the byte is; other text stays.
+std::string percent_decode(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        int hi, lo;
+        if (s[i] == '%' && i + 2 < s.size() && (hi = hex_value(s[i + 1])) >= 0 && (lo = hex_value(s[i + 2])) >= 0) {
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool Http_PostTarget(const std::string& url, PostTarget& out) {
+    CURLU* u = curl_url();
+    if (!u) return false;
+    std::unique_ptr<CURLU, void (*)(CURLU*)> guard(u, curl_url_cleanup);
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+    auto part = [&](CURLUPart what, unsigned flags, std::string& into) {
+        char* s = nullptr;
+        if (curl_url_get(u, what, &s, flags) != CURLUE_OK) return false;
+        into = s;
+        curl_free(s);
+        return true;
+    };
+    std::string path;
+    if (!part(CURLUPART_SCHEME, 0, out.scheme) || !part(CURLUPART_HOST, 0, out.host) ||
+        !part(CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port) || !part(CURLUPART_PATH, 0, path))
+        return false;
+    if (out.scheme != "http" && out.scheme != "https") return false;
+    path = percent_decode(path);
+    if (auto q = url.find('?'); q != std::string::npos) path += url.substr(q);
+    // A decoded escape may not end the request line, split it or start a fragment.
+    static const char hex[] = "0123456789ABCDEF";
+    out.target.clear();
+    for (unsigned char ch : path) {
+        if (ch <= 0x20 || ch >= 0x7F || ch == '#') {
+            out.target += '%';
+            out.target += hex[ch >> 4];
+            out.target += hex[ch & 15];
+        } else {
+            out.target += static_cast<char>(ch);
+        }
+    }
+    if (out.target.empty() || out.target[0] != '/') out.target.insert(0, "/");
+    return true;
+}
+
+int Http_Post(const std::string& url, const std::string& body, const char* content_type, std::size_t max_bytes,
+              std::string& answer) {
+    CurlPtr c = new_handle();
+    if (!c) return kPostNoClient;
+    PostTarget t;
+    if (!Http_PostTarget(url, t)) return kPostNoConnection;
+    SlistPtr headers;
+    // The four headers, each replacing libcurl's own of the same name; no "Expect".
+    if (!add_header_lines(headers, kPostAccept) || !add_header_lines(headers, kPostLanguage) ||
+        !add_header_lines(headers, content_type) || !add_header_lines(headers, kPostConnection) ||
+        !add_header_lines(headers, "Expect:\n") || !common_options(c.get(), "http,https"))
+        return kPostNoRequest;
+    const std::string full = t.scheme + "://" + t.host + ":" + t.port + t.target;
+    std::string got;
+    Collector col{&got, max_bytes};
+    if (curl_easy_setopt(c.get(), CURLOPT_URL, full.c_str()) != CURLE_OK ||
+        curl_easy_setopt(c.get(), CURLOPT_PATH_AS_IS, 1L) != CURLE_OK ||
+        curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK ||
+        curl_easy_setopt(c.get(), CURLOPT_POST, 1L) != CURLE_OK ||
+        curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) != CURLE_OK ||
+        curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, body.data()) != CURLE_OK)
+        return kPostNoRequest;
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &col);
+    CURLcode rc = curl_easy_perform(c.get());
+    if (!(col.full || answered(c.get(), rc))) return kPostSendFailed;
+    answer = std::move(got);
+    return kPostOk;
+}
+
+} // namespace trv
