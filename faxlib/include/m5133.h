@@ -53,8 +53,10 @@ enum {
     M5133_ADD_TARGET_COPIED = -1, /* target could not be opened: the source was copied to
                                      the target path instead (how a join begins) */
     M5133_ADD_NO_SOURCE = -2,     /* source could not be opened; target unchanged */
-    M5133_ADD_BAD_FORMAT = -3     /* target or source is not a little-endian TIFF (or its
-                                     directories are damaged); target unchanged */
+    M5133_ADD_BAD_FORMAT = -3,    /* target or source is not a little-endian TIFF (or its
+                                     directories point outside the file); target unchanged */
+    M5133_ADD_WRITE_FAILED = -4   /* the target could not be written; it is left as it was
+                                     (a failed first copy leaves no target) */
 };
 
 /* Converts every page of the PackBits TIFF `in` into a new TIFF `out` (replaced
@@ -75,14 +77,16 @@ M5133_EXPORT int32_t fax_comptype_vb(const char* path);
 
 /* Compresses file `src` into `dst` (PackBits stream, then the original length as
  * 32-bit little-endian). Returns the stream length (> 0); 0 when `src` cannot be
- * opened or is empty (nothing written); -1 or -3 out of memory; -2 `src` not read
- * in full; -4 `dst` could not be written (no partial file is left). */
+ * opened or is empty (nothing written); -1 no memory for the source (or it is
+ * over 1.25 GiB); -2 `src` not read in full; -3 no memory for the output;
+ * -4 `dst` could not be written (no partial file is left). */
 M5133_EXPORT int32_t file_comp_vb(const char* src, const char* dst);
 
 /* Restores a file made by file_comp_vb. Returns the number of bytes restored;
  * 0 when `src` cannot be opened or is empty; -1 out of memory; -2 `src` shorter
  * than 4 bytes or not read in full; -3 stored length 0 or no memory for it;
- * -4 `dst` could not be written (no partial file is left). */
+ * -4 `dst` could not be written; -5 the stream is damaged (it does not restore
+ * to exactly the stored length). On every failure nothing is written. */
 M5133_EXPORT int32_t file_uncomp_vb(const char* src, const char* dst);
 
 /* Function types for loading by name. */

@@ -1,0 +1,201 @@
+#include "page_convert.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "mh_coder.h"
+#include "packbits.h"
+#include "tiff_read.h"
+#include "tiff_write.h"
+
+namespace trv::fax {
+
+namespace {
+
+constexpr int32_t kCodeReopen = 4;
+constexpr int32_t kCodeNotPackBits = 18;
+constexpr size_t kReduceInMax = 1024; // bytes of a 400-dpi row taken for halving
+
+enum class Writer { kPlain, kHalveLines, kDoubleLines, kReduceBoth };
+
+struct PageJob {
+    Writer writer;
+    PageLayout layout;
+    uint32_t yres;
+};
+
+PageJob ChooseWriter(int32_t mode, uint32_t xres, uint32_t yres) {
+    switch (mode) {
+    case 0: return {xres == 400 ? Writer::kReduceBoth : Writer::kPlain, PageLayout::kPackBits, 200};
+    case 1: return {xres == 400 ? Writer::kReduceBoth : Writer::kPlain, PageLayout::kModifiedHuffman, 200};
+    case 2: return {Writer::kHalveLines, PageLayout::kPackBits, 100};
+    case 3: return {Writer::kHalveLines, PageLayout::kModifiedHuffman, 100};
+    default: return {yres == 100 ? Writer::kDoubleLines : Writer::kPlain, PageLayout::kPackBits, 200};
+    }
+}
+
+// Every pair of neighbouring dots of `in` (n bytes) becomes one dot, black
+// when either is; `out` receives (n + 1) / 2 bytes.
+void HalveAcross(const uint8_t* in, size_t n, uint8_t* out) {
+    static const auto kNibble = [] {
+        // Byte -> its four dot pairs as four bits (high pair first).
+        std::array<uint8_t, 256> t{};
+        for (unsigned b = 0; b < 256; ++b)
+            t[b] = uint8_t(((b & 0xC0) ? 8 : 0) | ((b & 0x30) ? 4 : 0) | ((b & 0x0C) ? 2 : 0) | ((b & 0x03) ? 1 : 0));
+        return t;
+    }();
+    for (size_t j = 0; 2 * j < n; ++j) {
+        const uint8_t hi = kNibble[in[2 * j]];
+        const uint8_t lo = 2 * j + 1 < n ? kNibble[in[2 * j + 1]] : 0;
+        out[j] = uint8_t((hi << 4) | lo);
+    }
+}
+
+class PageWriter {
+public:
+    PageWriter(FaxState& s, const WidthClass& wc, size_t row_bytes) : s_(s), wc_(wc), r_(row_bytes) {}
+
+    void Write(const PageJob& job, uint32_t rows) {
+        const std::tm now = Fax_Now();
+        Diag("%d 月 %d 日 %d 時 %d 分 %d 秒\n", now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+        const uint32_t halves = (rows + 1) / 2;
+        uint32_t lines = rows;
+        if (job.writer == Writer::kHalveLines || job.writer == Writer::kReduceBoth) lines = halves;
+        if (job.writer == Writer::kDoubleLines) lines = 2 * rows;
+        mh_ = job.layout == PageLayout::kModifiedHuffman;
+        const PageBlock block = Tiff_BeginPage(s_, job.layout, job.yres, lines);
+        if (mh_) coder_.BeginPage();
+        switch (job.writer) {
+        case Writer::kPlain:
+            for (uint32_t r = 0; r < rows; ++r) Emit(TakeRow(r, line_));
+            break;
+        case Writer::kHalveLines:
+            for (uint32_t k = 0; 2 * k < rows; ++k) {
+                TakeRow(2 * k, line_);
+                if (2 * k + 1 < rows) Or(line_, TakeRow(2 * k + 1, other_));
+                Emit(line_);
+            }
+            break;
+        case Writer::kDoubleLines:
+            for (uint32_t r = 0; r < rows; ++r) {
+                const size_t n = PackBits_Encode(TakeRow(r, line_), wc_.bytes, area_);
+                Tiff_StripWrite(s_, area_, n);
+                Tiff_StripWrite(s_, area_, n);
+            }
+            break;
+        case Writer::kReduceBoth:
+            for (uint32_t k = 0; 2 * k < rows; ++k) {
+                TakeHalvedRow(2 * k, line_);
+                if (2 * k + 1 < rows) Or(line_, TakeHalvedRow(2 * k + 1, other_));
+                Emit(line_);
+            }
+            break;
+        }
+        if (mh_) {
+            const size_t n = coder_.EndPage(area_);
+            Tiff_StripWrite(s_, area_, n);
+        }
+        Tiff_EndPage(s_, block);
+    }
+
+private:
+    const uint8_t* Row(uint32_t r) const { return s_.page_buffer.get() + size_t(r) * r_; }
+
+    // Row r in a white line buffer: a shorter row is padded, a longer one cut.
+    uint8_t* TakeRow(uint32_t r, uint8_t* line) const {
+        std::memset(line, 0, kLineMax);
+        std::memcpy(line, Row(r), std::min(r_, kLineMax));
+        return line;
+    }
+
+    uint8_t* TakeHalvedRow(uint32_t r, uint8_t* line) const {
+        uint8_t halved[kReduceInMax / 2];
+        const size_t n = std::min(r_, kReduceInMax);
+        HalveAcross(Row(r), n, halved);
+        std::memset(line, 0, kLineMax);
+        std::memcpy(line, halved, std::min((n + 1) / 2, kLineMax));
+        return line;
+    }
+
+    static void Or(uint8_t* into, const uint8_t* from) {
+        for (size_t i = 0; i < kLineMax; ++i) into[i] |= from[i];
+    }
+
+    void Emit(const uint8_t* line) {
+        const size_t n = mh_ ? coder_.CodeLine(line, wc_.dots, area_) : PackBits_Encode(line, wc_.bytes, area_);
+        Tiff_StripWrite(s_, area_, n);
+    }
+
+    FaxState& s_;
+    WidthClass wc_;
+    size_t r_;
+    bool mh_ = false;
+    MhCoder coder_;
+    uint8_t line_[kLineMax];
+    uint8_t other_[kLineMax];
+    uint8_t area_[MhCoder::kLineArea];
+};
+
+} // namespace
+
+WidthClass Fax_WidthClassOf(int index) {
+    static const WidthClass kClasses[3] = {{0, 1728, 216}, {1, 2048, 256}, {2, 2432, 304}};
+    return kClasses[index >= 0 && index <= 2 ? index : 0];
+}
+
+WidthClass Fax_WidthClass(uint32_t xres, uint32_t width) {
+    const bool fine = xres == 200;
+    if (width == (fine ? 2048u : 4096u)) return Fax_WidthClassOf(1);
+    if (width > (fine ? 2300u : 4600u)) return Fax_WidthClassOf(2);
+    return Fax_WidthClassOf(0);
+}
+
+size_t Fax_PageBufferSize(uint32_t xres) { return (xres == 400 ? 4 : 2) * kLineMax * kBufferRows; }
+
+void Fax_ConvertPages(FaxState& s, const char* in, int32_t mode) {
+    FaxFile f;
+    if (!f.OpenRead(in)) {
+        s.result = kCodeReopen;
+        Diag("Can't open %s\n", in);
+        return;
+    }
+    Tiff_NewFile(s);
+    s.out_pending.reserve(1 << 17);
+
+    // Rows of the first page's width; the page buffer bounds how many are taken.
+    const size_t r = std::max<size_t>(1, (size_t(s.width) + 7) / 8);
+    const uint32_t rows = uint32_t(std::min<uint64_t>({s.length, s.page_capacity / r, kMaxRows}));
+    const WidthClass wc = Fax_WidthClassOf(s.width_class);
+    PageWriter writer(s, wc, r);
+    std::vector<uint8_t> scratch;
+
+    uint32_t off = 0;
+    (void)Tiff_ReadHeader(f, off);
+    TiffChain chain;
+    while (chain.FirstVisit(off)) {
+        PageDir page;
+        if (!Tiff_ReadPageDir(f, off, page)) break; // a directory outside the file ends the chain
+        std::memset(s.page_buffer.get(), 0, size_t(rows) * r);
+        ++s.page_cnt;
+        Diag("page_cnt :%d\n", s.page_cnt);
+        if (page.compression != kCompressionPackBits) {
+            s.result = kCodeNotPackBits;
+            std::printf(" TAG_ID = %d,Value = %ld\n", int(kTagCompression), long(page.compression));
+            std::fflush(stdout);
+            Diag("Not packbits %s\n", "");
+            break;
+        }
+        off = page.next;
+        (void)Tiff_DecodePage(f, page, s.page_buffer.get(), s.page_capacity, scratch);
+        if (page.photometric == 1) {
+            uint8_t* p = s.page_buffer.get();
+            for (size_t i = 0, n = size_t(rows) * r; i < n; ++i) p[i] = uint8_t(~p[i]);
+        }
+        writer.Write(ChooseWriter(mode, page.xres, page.yres), rows);
+    }
+}
+
+} // namespace trv::fax
