@@ -12,6 +12,17 @@ namespace trv {
 namespace {
 
 constexpr std::size_t kTitleMaxChars = 220;
+// A Linux file name holds at most 255 bytes; the base name leaves room for
+// the extension, a page number and the temporary suffix of the .PS file.
+constexpr std::size_t kTitleMaxBytes = 230;
+
+std::string cut_bytes(std::string s, std::size_t max) {
+    if (s.size() <= max) return s;
+    std::size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    s.resize(n);
+    return s;
+}
 
 std::string trim_blanks(std::string_view s) {
     std::size_t a = s.find_first_not_of(" \t");
@@ -120,7 +131,7 @@ std::string GsTitle_Name(std::string_view block, int fileDate) {
         name = buf + name;
     }
     if (name.empty()) name = Program_Name();
-    return U8_Left(name, kTitleMaxChars);
+    return cut_bytes(U8_Left(name, kTitleMaxChars), kTitleMaxBytes);
 }
 
 }  // namespace trv

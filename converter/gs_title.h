@@ -22,7 +22,8 @@ namespace trv {
 
 // The base name of the job's files: the decoded title made a file name
 // (FileName_Clean_Last), with "yyyy_mm_dd-" in front when `fileDate` is 1,
-// the program's file name when empty, cut to 220 characters.
+// the program's file name when empty, cut to 220 characters (and to 230
+// bytes, so that the file names made from it fit Linux's 255-byte limit).
 [[nodiscard]] std::string GsTitle_Name(std::string_view block, int fileDate);
 
 } // namespace trv

@@ -1,0 +1,113 @@
+// End to end through a private CUPS server that this test starts: the k3621
+// backend receives jobs printed with lp and K3621 writes them into the work
+// folder; several jobs of one document are assembled.
+#include "conv_fixtures.h"
+#include "converter/settings.h"
+#include "shared/platform/printers.h"
+#include "shared/platform/process.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+constexpr const char* kPrinter = "TRVTEST";
+
+class Cups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "a print server's backend runs as root only for root";
+        if (!trv::File_Exist("/usr/sbin/cupsd")) GTEST_SKIP() << "cupsd is not installed";
+        ::chmod(dir_.str().c_str(), 0755);
+        trv::ProcessOptions opt;
+        opt.stdout_path = dir_ / "sock.txt";
+        trv::ProcessResult r = trv::Process_Run(
+            {"/bin/sh", Script(), "start", dir_.str() + "cups", trv_test::BinDir() + "backend/k3621",
+             trv_test::BinDir() + "K3621"},
+            opt);
+        ASSERT_TRUE(r.started && r.exit_code == 0) << "private cupsd did not start";
+        started_ = true;
+        ::setenv("CUPS_SERVER", (dir_.str() + "cups/cups.sock").c_str(), 1);
+        ASSERT_EQ(Run({"lpadmin", "-p", kPrinter, "-E", "-v", "k3621:/", "-m", "drv:///sample.drv/generic.ppd"}), 0);
+        work_ = dir_.str() + "cups/root/USERS/root/PdfWriter/";
+    }
+    void TearDown() override {
+        if (started_) (void)trv::Process_Run({"/bin/sh", Script(), "stop", dir_.str() + "cups"});
+        ::unsetenv("CUPS_SERVER");
+    }
+    static std::string Script() { return trv_test::SourceDir() + "tests/converter/private_cupsd.sh"; }
+    static int Run(const std::vector<std::string>& argv) {
+        trv::ProcessOptions opt;
+        opt.stdin_path = "/dev/null";
+        opt.stdout_path = "/dev/null";
+        return trv::Process_Run(argv, opt).exit_code;
+    }
+    void Settings(const trv::ConverterSettings& s) {
+        trv::Dir_Make(work_);
+        ASSERT_EQ(trv::SaveSettings(s, dir_.str() + "cups/root/USERS/root/K3621.ini"), 0);
+    }
+    // Waits until the queue is empty and `file` exists (at most 60 s).
+    bool WaitFor(const std::string& file) {
+        for (int i = 0; i < 600; ++i) {
+            if (trv::Printer_Jobs(kPrinter) == 0 && trv::File_Exist(file)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    std::string Ps(const std::string& name, const std::string& title, int pages) {
+        std::string p = dir_ / name;
+        EXPECT_EQ(trv::File_Write_All(p, conv_test::PsJob(title, pages)), 0);
+        return p;
+    }
+
+    trv_test::TempDir dir_;
+    bool started_ = false;
+    std::string work_;
+};
+
+TEST_F(Cups, PostScriptAndPdfPrintedWithLpBecomeNamedPdfs) {
+    ASSERT_EQ(Run({"lp", "-d", kPrinter, Ps("report.ps", "(Quarterly Report)", 2)}), 0);
+    ASSERT_TRUE(WaitFor(work_ + "Quarterly_Report.PDF")) << "no output in " << work_;
+    EXPECT_EQ(conv_test::Pages(work_ + "Quarterly_Report.PDF"), 2);
+
+    // A PDF reaches the backend as PostScript made by the server's filters,
+    // titled from the job title in UTF-8.
+    std::string pdf = dir_ / "in.pdf";
+    ASSERT_EQ(Run({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf,
+                   Ps("three.ps", "(x)", 3)}),
+              0);
+    ASSERT_EQ(Run({"lp", "-d", kPrinter, "-t", "月次レポート", pdf}), 0);
+    ASSERT_TRUE(WaitFor(work_ + "月次レポート.PDF")) << "no output in " << work_;
+    EXPECT_EQ(conv_test::Pages(work_ + "月次レポート.PDF"), 3);
+}
+
+TEST_F(Cups, ThreeJobsOfOneDocumentAreAssembled) {
+    for (const char* format : {"PDF", "TIF"}) {
+        trv::ConverterSettings s;
+        s.OutputFormat = format;
+        s.OutputPrinter = kPrinter;
+        Settings(s);
+        // Held back so that the queue counts all three, as when one document
+        // is printed as several jobs.
+        ASSERT_EQ(Run({"cupsdisable", kPrinter}), 0);
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_EQ(Run({"lp", "-d", kPrinter, Ps("p.ps", "(Part " + std::to_string(i) + ")", i)}), 0);
+        EXPECT_EQ(trv::Printer_Jobs(kPrinter), 3);
+        ASSERT_EQ(Run({"cupsenable", kPrinter}), 0);
+        std::string result = work_ + "Part_3." + format;
+        ASSERT_TRUE(WaitFor(result)) << format;
+
+        EXPECT_FALSE(trv::File_Exist(work_ + "mp.cnt")) << format;
+        // Every page is kept: joined into the result, or parts 1 and 2 beside it.
+        int pages = conv_test::Pages(result);
+        for (int k = 1; k <= 2; ++k) pages += conv_test::Pages(work_ + std::to_string(k) + "." + format);
+        EXPECT_EQ(pages, 1 + 2 + 3) << format;
+        if (conv_test::Pages(result) == 3) {  // not joined: the parts were parked by the first two jobs
+            EXPECT_EQ(conv_test::Pages(work_ + "1." + format), 1) << format;
+            EXPECT_EQ(conv_test::Pages(work_ + "2." + format), 2) << format;
+        }
+    }
+}
+
+} // namespace

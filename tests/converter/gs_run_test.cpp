@@ -1,0 +1,216 @@
+// Print jobs and documents through the real Ghostscript: names, formats,
+// the arguments the interpreter receives, and the files it leaves.
+#include "conv_fixtures.h"
+#include "converter/gs_engine.h"
+#include "converter/settings.h"
+#include "converter/startup.h"
+#include "shared/codepage.h"
+#include "shared/log.h"
+#include "shared/platform/process.h"
+
+#include <cctype>
+#include <gtest/gtest.h>
+
+namespace {
+
+using conv_test::Magic;
+using conv_test::Pages;
+
+// Runs the entry procedure in this process with `ps` on standard input.
+void RunJob(const conv_test::Root& r, const std::string& ps, const std::vector<std::string>& args = {}) {
+    std::string job = r.path("job.ps");
+    ASSERT_EQ(trv::File_Write_All(job, ps), 0);
+    int fd = ::open(job.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    trv::K3621_Run(args, fd);
+    ::close(fd);
+}
+
+void RunNoInput(const std::vector<std::string>& args) {
+    int fd = ::open("/dev/null", O_RDONLY);
+    trv::K3621_Run(args, fd);
+    ::close(fd);
+}
+
+std::string ErrLog(const conv_test::Root& r) {
+    std::string b;
+    (void)trv::File_Read_Bytes(r.work() + "K3621.ERR", b);
+    return trv::Ansi_ToUtf8(b);
+}
+
+TEST(PrintJob, ThreePagesOnStandardInputOfTheProgram) {
+    conv_test::Root r;
+    std::string job = r.path("job.ps");
+    ASSERT_EQ(trv::File_Write_All(job, conv_test::PsJob("(My Report)", 3)), 0);
+    trv::ProcessOptions opt;
+    opt.stdin_path = job;
+    opt.stdout_path = r.path("stdout.txt");
+    trv::ProcessResult res = trv::Process_Run({trv_test::BinDir() + "K3621"}, opt);
+    ASSERT_TRUE(res.started);
+    EXPECT_EQ(res.exit_code, 0);
+    EXPECT_EQ(Magic(r.work() + "My_Report.PS"), "PS");
+    EXPECT_EQ(Magic(r.work() + "My_Report.PDF"), "PDF");
+    EXPECT_EQ(Pages(r.work() + "My_Report.PDF"), 3);
+    std::string out;
+    ASSERT_TRUE(trv::File_Read_Bytes(r.path("stdout.txt"), out));
+    EXPECT_EQ(out, r.work() + "My_Report.PDF\n");
+}
+
+struct FormatCase {
+    const char *format, *compression, *colour;
+    std::vector<std::string> device_args;  // what follows -dSAFER up to -sPAPERSIZE
+    const char* magic;
+    bool one_page_per_file;
+};
+
+class Formats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Formats, DeviceArgumentsAndValidFiles) {
+    const FormatCase& c = GetParam();
+    conv_test::Root r;
+    r.RecordGs();
+    trv::ConverterSettings s;
+    s.OutputFormat = c.format;
+    s.Compression = c.compression;
+    s.ColorMode = c.colour;
+    r.Settings(s);
+    RunJob(r, conv_test::PsJob("(Fmt)", 3));
+
+    std::vector<std::string> args = r.GsArgs();
+    ASSERT_GE(args.size(), 8u);
+    std::vector<std::string> expected{"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER"};
+    expected.insert(expected.end(), c.device_args.begin(), c.device_args.end());
+    expected.push_back("-sPAPERSIZE=a4");
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + expected.size()), expected);
+    EXPECT_EQ(args.back(), r.work() + "Fmt.PS");
+
+    std::string out = r.work() + "Fmt." + c.format;
+    EXPECT_EQ(Magic(out), c.magic);
+    if (c.one_page_per_file) {
+        EXPECT_EQ(conv_test::ImageCount(out), 1) << "page 1 alone in " << out;
+        EXPECT_EQ(Magic(trv::Gs_PagePath(out, 2)), c.magic);
+        EXPECT_EQ(Magic(trv::Gs_PagePath(out, 3)), c.magic);
+        EXPECT_FALSE(trv::File_Exist(trv::Gs_PagePath(out, 4)));
+    } else {
+        EXPECT_EQ(Pages(out), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Formats,
+    ::testing::Values(
+        FormatCase{"TIF", "G3", "mono", {"-sDEVICE=tiffg3", "-r200"}, "TIF", false},
+        FormatCase{"TIF", "G4", "mono", {"-sDEVICE=tiffg4", "-r200"}, "TIF", false},
+        FormatCase{"TIF", "PB", "mono", {"-sDEVICE=tiffpack", "-r200"}, "TIF", false},
+        FormatCase{"TIF", "G4", "color", {"-sDEVICE=tiff24nc", "-r200"}, "TIF", false},
+        FormatCase{"PNG", "G3", "color", {"-sDEVICE=png16m", "-r200"}, "PNG", true},
+        FormatCase{"JPG", "G4", "color", {"-sDEVICE=jpeg", "-r200", "-dJPEGQ=75"}, "JPG", true},
+        FormatCase{"BMP", "G3", "mono", {"-sDEVICE=bmpmono", "-r200"}, "BMP", true},
+        FormatCase{"PCX", "G3", "color", {"-sDEVICE=pcx24b", "-r200"}, "PCX", true}),
+    [](const auto& info) {
+        std::string n;
+        for (char c : std::string(std::string(info.param.format) + "_" + info.param.compression + "_" + info.param.colour)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return n + "_" + std::to_string(info.index);
+    });
+
+TEST(PrintJob, FormatsWithoutAnInterpreterRun) {
+    conv_test::Root r;
+    trv::ConverterSettings s;
+    s.OutputFormat = "PS";
+    r.Settings(s);
+    RunJob(r, conv_test::PsJob("(Copy)", 1));
+    EXPECT_EQ(Magic(r.work() + "Copy.PS"), "PS");
+
+    s.OutputFormat = "PDFimg";
+    r.Settings(s);
+    RunJob(r, conv_test::PsJob("(Img)", 2));
+    EXPECT_EQ(Pages(r.work() + "Img.PDF"), 2);
+    EXPECT_FALSE(trv::File_Exist(r.work() + "Img.TIF"));
+}
+
+TEST(PrintJob, HandOffFileNamesTheOutputAndIsDeleted) {
+    conv_test::Root r;
+    RunNoInput({"/TIF"});  // creates the work folder
+    ASSERT_EQ(trv::File_Write_All(r.work() + "PRINT.WTR", "z.PDF/BAT\r\n"), 0);
+    RunJob(r, conv_test::PsJob("(Ignored)", 1));
+    EXPECT_EQ(Magic(r.work() + "z.PDF"), "PDF");
+    EXPECT_EQ(Magic(r.work() + "z.PS"), "PS");
+    EXPECT_FALSE(trv::File_Exist(r.work() + "Ignored.PDF"));
+    EXPECT_FALSE(trv::File_Exist(r.work() + "PRINT.WTR"));
+
+    ASSERT_EQ(trv::File_Write_All(r.work() + "PRINT.WTR", r.work() + "g.JPG/GIF"), 0);
+    RunJob(r, conv_test::PsJob("(Ignored)", 1));
+    EXPECT_EQ(Magic(r.work() + "g.JPG"), "JPG");  // "GIF" selects JPG
+}
+
+TEST(PrintJob, OptionWordsOnTheCommandLine) {
+    conv_test::Root r;
+    trv::ConverterSettings s;
+    s.OutputFormat = "TIF";
+    r.Settings(s);
+    RunJob(r, conv_test::PsJob("(Opt)", 1), {"/PDF"});
+    EXPECT_EQ(Magic(r.work() + "Opt.PDF"), "PDF");
+    RunJob(r, conv_test::PsJob("(Opt)", 1), {"/GIF"});
+    EXPECT_EQ(Magic(r.work() + "Opt.JPG"), "JPG");
+}
+
+TEST(PrintJob, HostileTitlesStayFileNamesInTheWorkFolder) {
+    conv_test::Root r;
+    trv_test::TempDir cwd;
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(cwd.str().c_str()), 0);
+    RunJob(r, conv_test::PsJob("($(touch x))", 1));
+    RunJob(r, conv_test::PsJob("(../../etc/passwd)", 1));
+    RunJob(r, conv_test::PsJob("(`touch y`; rm -rf z)", 1));
+    ASSERT_EQ(::chdir(old), 0);
+    EXPECT_TRUE(conv_test::Files(cwd.str()).empty());
+    for (const std::string& f : conv_test::Files(r.work()))
+        EXPECT_EQ(f.find('/'), std::string::npos) << f;  // nothing outside or below the work folder
+    for (const std::string& f : conv_test::Files(r.root()))
+        EXPECT_TRUE(f == "job.ps" || f.rfind("K3621", 0) == 0 || f.rfind("USERS", 0) == 0) << f;
+    EXPECT_EQ(Magic(r.work() + "$(touch_x).PDF"), "PDF");
+}
+
+TEST(Document, PostScriptWithSpacesAndQuotesIsConvertedAtOnce) {
+    conv_test::Root r;
+    r.RecordGs();
+    std::string doc = r.path("My Docs") + "/a.ps";
+    ASSERT_EQ(trv::File_Write_All(doc, conv_test::PsJob("(T)", 2)), 0);
+    RunNoInput({"\"" + doc + "\""});
+    EXPECT_EQ(Pages(r.work() + "a.PDF"), 2);
+    // The interpreter read a copy without spaces, which is gone afterwards.
+    std::string input = r.GsArgs().back();
+    EXPECT_EQ(input.find(' '), std::string::npos);
+    EXPECT_NE(input.find("$$$.ps"), std::string::npos);
+    EXPECT_FALSE(trv::File_Exist(input));
+
+    std::string out = r.path("out dir") + "/b.tif";
+    RunNoInput({doc, out, "BAT"});
+    EXPECT_EQ(Magic(out), "TIF");  // the output's extension chose the format, as written
+    EXPECT_EQ(Pages(out), 2);
+}
+
+TEST(Document, RefusedAndNotYetPrintableDocumentsLeaveNothingBehind) {
+    conv_test::Root r;
+    std::string exe = r.path("tool.exe");
+    ASSERT_EQ(trv::File_Write_All(exe, "MZ"), 0);
+    RunNoInput({exe});
+    EXPECT_NE(ErrLog(r).find("EXEは変換できません"), std::string::npos);
+    EXPECT_FALSE(trv::File_Exist(r.work() + "tool.PDF"));
+
+    std::string txt = r.path("memo.txt");
+    ASSERT_EQ(trv::File_Write_All(txt, "hello"), 0);
+    RunNoInput({txt});
+    EXPECT_NE(ErrLog(r).find("プリンタを指定してください"), std::string::npos);
+
+    trv::ConverterSettings s;
+    s.OutputPrinter = "K3621";
+    r.Settings(s);
+    RunNoInput({txt});
+    EXPECT_NE(ErrLog(r).find("not yet able to print this document type"), std::string::npos);
+    EXPECT_FALSE(trv::File_Exist(r.work() + "PRINT.WTR"));
+    EXPECT_FALSE(trv::File_Exist(r.work() + "MULTI.CNT"));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#!/bin/sh
+# A private CUPS server for the converter's tests: its own configuration,
+# spool, state and socket under DIR, so the machine's /etc/cups is never
+# touched. Backends are the k3621 backend only.
+#   private_cupsd.sh start DIR BACKEND K3621   -> prints the socket path
+#   private_cupsd.sh stop DIR
+set -eu
+cmd=$1 dir=$2
+case "$cmd" in
+start)
+  backend=$3 k3621=$4
+  mkdir -p "$dir/etc/ppd" "$dir/bin/backend" "$dir/state/certs" "$dir/cache" "$dir/spool/tmp" "$dir/log" "$dir/root"
+  chmod 755 "$dir" "$dir/bin" "$dir/bin/backend" "$dir/etc"
+  chmod 1777 "$dir/root"
+  for sub in cgi-bin daemon driver filter monitor notifier; do
+    [ -e /usr/lib/cups/$sub ] && ln -sfn /usr/lib/cups/$sub "$dir/bin/$sub"
+  done
+  # CUPS runs a backend as root only when the file itself is 0700 and root's.
+  cp "$backend" "$dir/bin/backend/k3621"
+  chmod 700 "$dir/bin/backend/k3621"
+  cat > "$dir/etc/cupsd.conf" <<CONF
+Listen $dir/cups.sock
+LogLevel debug
+WebInterface No
+Browsing Off
+MaxJobs 0
+PreserveJobHistory Off
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat > "$dir/etc/cups-files.conf" <<CONF
+ServerRoot $dir/etc
+ServerBin $dir/bin
+StateDir $dir/state
+CacheDir $dir/cache
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+SystemGroup root
+User lp
+Group lp
+FileDevice No
+SetEnv TRV_K3621 $k3621
+SetEnv TRV_ROOT $dir/root/
+CONF
+  /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
+  echo $! > "$dir/cupsd.pid"
+  i=0
+  while [ $i -lt 100 ]; do
+    if [ -S "$dir/cups.sock" ] && CUPS_SERVER="$dir/cups.sock" lpstat -r 2>/dev/null | grep -q 'is running'; then
+      echo "$dir/cups.sock"
+      exit 0
+    fi
+    i=$((i + 1)); sleep 0.1
+  done
+  echo "private cupsd did not start; see $dir/log" >&2
+  cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
+  exit 1
+  ;;
+stop)
+  if [ -f "$dir/cupsd.pid" ]; then
+    pid=$(cat "$dir/cupsd.pid")
+    kill -TERM "$pid" 2>/dev/null || true
+    i=0
+    while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do i=$((i + 1)); sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    rm -f "$dir/cupsd.pid"
+  fi
+  ;;
+esac

@@ -1,0 +1,63 @@
+// k3621-setup-printer [NAME]: adds the converter's printer to CUPS and makes
+// it K3621's OutputPrinter. The printer uses the k3621 backend and a generic
+// PostScript PPD, so CUPS's filters turn PDF, text and images into the
+// PostScript that the converter reads.
+#include "converter/settings.h"
+#include "converter/startup.h"
+#include "shared/fileops.h"
+#include "shared/platform/paths.h"
+#include "shared/platform/process.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kDefaultName = "K3621";
+constexpr const char* kPpd = "drv:///sample.drv/generic.ppd";
+
+bool valid_name(const std::string& n) {
+    if (n.empty() || n.size() > 127) return false;
+    for (unsigned char c : n)
+        if (c <= ' ' || c == 127 || c == '/' || c == '#' || c == '\\' || c == '\'' || c == '"') return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+        std::fprintf(stderr, "usage: k3621-setup-printer [NAME]   (default %s)\n", kDefaultName);
+        return 2;
+    }
+    std::string name = argc == 2 ? argv[1] : kDefaultName;
+    if (!valid_name(name)) {
+        std::fprintf(stderr, "k3621-setup-printer: \"%s\" is not a printer name CUPS accepts\n", name.c_str());
+        return 2;
+    }
+    std::string lpadmin = trv::Which("lpadmin");
+    if (lpadmin.empty() && trv::File_Exist("/usr/sbin/lpadmin")) lpadmin = "/usr/sbin/lpadmin";
+    if (lpadmin.empty()) {
+        std::fprintf(stderr, "k3621-setup-printer: lpadmin not found (Debian package cups-client)\n");
+        return 1;
+    }
+    trv::ProcessResult r = trv::Process_Run({lpadmin, "-p", name, "-E", "-v", "k3621:/", "-m", kPpd,
+                                             "-D", "K3621 document converter", "-o", "printer-error-policy=abort-job"});
+    if (!r.started || r.exit_code != 0) {
+        std::fprintf(stderr, "k3621-setup-printer: lpadmin failed (exit %d); is CUPS running and may you administer it?\n",
+                     r.exit_code);
+        return 1;
+    }
+
+    trv::Program_Name_Set("K3621");
+    std::string path = trv::Settings_Path(trv::K3621_UserFolder());
+    trv::ConverterSettings s;
+    (void)trv::LoadSettings(s, path);
+    s.OutputPrinter = name;
+    if (trv::SaveSettings(s, path) != 0) {
+        std::fprintf(stderr, "k3621-setup-printer: printer added, but %s could not be written\n", path.c_str());
+        return 1;
+    }
+    std::printf("printer %s added; OutputPrinter set in %s\n", name.c_str(), path.c_str());
+    return 0;
+}
