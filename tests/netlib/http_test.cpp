@@ -193,16 +193,19 @@ public:
             ::_exit(127);
         }
         ::close(fds[1]);
-        char line[32] = {};
-        ssize_t n = ::read(fds[0], line, sizeof line - 1);
-        ::close(fds[0]);
-        if (n > 0) port_ = std::atoi(line);
+        // The port line; the pipe stays open while the server runs.
+        out_ = fds[0];
+        std::string line;
+        char ch;
+        while (line.size() < 16 && ::read(out_, &ch, 1) == 1 && ch != '\n') line += ch;
+        port_ = std::atoi(line.c_str());
     }
     ~TlsServer() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
+        if (out_ >= 0) ::close(out_);
     }
     [[nodiscard]] int Port() const { return port_; }
     [[nodiscard]] const std::string& CaFile() const { return cert_; }
@@ -210,6 +213,7 @@ public:
 private:
     std::string cert_;
     pid_t pid_ = -1;
+    int out_ = -1;
     int port_ = 0;
 };
 

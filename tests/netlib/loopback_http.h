@@ -29,6 +29,8 @@ struct HttpRequest {
 };
 
 struct HttpReply {
+    HttpReply() = default;
+    HttpReply(int s, std::string b, std::string h = {}) : status(s), body(std::move(b)), headers(std::move(h)) {}
     int status = 200;
     std::string body;
     std::string headers; // extra header lines, each ending with CR LF
