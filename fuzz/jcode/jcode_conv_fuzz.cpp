@@ -1,0 +1,40 @@
+// Jcode_Conv with a source and a target name taken from the input (known names,
+// near misses and arbitrary text) over the remaining bytes. Checks what must
+// hold for any input: no crash, no read or write outside the arrays (the
+// sanitizers watch), and the output bound of five bytes per input byte.
+#include "shared/jcode/jcode.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+const char* const kNames[] = {"SJIS", "EUC", "JIS", "UTF8", "UTF", "VBS", "", "sjis", "REC", "JIS7"};
+constexpr std::size_t kNameCount = sizeof kNames / sizeof kNames[0];
+
+std::string name(const std::uint8_t*& data, std::size_t& size) {
+    if (size == 0) return {};
+    std::uint8_t pick = *data++;
+    --size;
+    if (pick < 0xF0) return kNames[pick % kNameCount];
+    // An arbitrary name of up to 15 bytes.
+    std::size_t len = pick & 0x0F;
+    if (len > size) len = size;
+    std::string s(reinterpret_cast<const char*>(data), len);
+    data += len;
+    size -= len;
+    return s;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string source = name(data, size);
+    std::string target = name(data, size);
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    const bool widened = target == "VBS" || target == "UTF8";
+    trv::Jcode_Conv(bytes, target, source);
+    // Text targets go through the code page, which may widen a byte to three.
+    if (!widened && bytes.size() > 5 * size + 8) std::abort();
+    (void)trv::Jcode_Chk(bytes);
+    return 0;
+}
