@@ -1,6 +1,7 @@
 #include "mh_coder.h"
 
 #include <cstring>
+#include <vector>
 
 #include "fax_io.h"
 #include "mh_tables.h"
@@ -9,74 +10,128 @@ namespace trv::fax {
 
 namespace {
 
-// First dot at or after `pos` whose colour is not `black`, or `width`.
-int RunEnd(const uint8_t* line, int pos, int width, bool black) {
-    const uint8_t same = black ? 0xFF : 0x00;
-    while (pos < width) {
-        const int byte = pos >> 3;
-        if ((pos & 7) == 0 && pos + 64 <= width) {
-            uint64_t w;
-            std::memcpy(&w, line + byte, 8);
-            w = __builtin_bswap64(w) ^ (black ? ~uint64_t(0) : 0);
-            if (w) return pos + __builtin_clzll(w);
-            pos += 64;
-            continue;
-        }
-        unsigned b = uint8_t(line[byte] ^ same) & (0xFFu >> (pos & 7));
-        if (b) {
-            const int end = (byte << 3) + __builtin_clz(b) - 24;
-            return end < width ? end : width;
-        }
-        pos = (byte + 1) << 3;
+// A code in stream order: its first bit in bit 0.
+struct StreamCode {
+    uint64_t bits = 0;
+    int len = 0;
+    void Append(const MhCode& c) {
+        // Reverse the code (first bit leftmost) into stream order.
+        const uint32_t rev16 = uint32_t(kBitReverse[c.bits & 0xFF]) << 8 | kBitReverse[c.bits >> 8];
+        bits |= uint64_t(rev16 >> (16 - c.len)) << len;
+        len += c.len;
     }
-    return width;
+};
+
+// The whole code of every run 0..kMaxWidth of each colour: make-up codes from
+// the tables (as many as the run needs, at most 1728 each) and the
+// terminating code, joined, so a run is one append. Packed as the stream bits
+// (at most 38) with the length in the top byte, to keep the table small.
+struct RunCodes {
+    std::vector<uint64_t> colour[2];
+    RunCodes() {
+        for (int black = 0; black < 2; ++black) {
+            colour[black].resize(MhCoder::kMaxWidth + 1);
+            for (int n = 0; n <= MhCoder::kMaxWidth; ++n) {
+                StreamCode sc;
+                int run = n;
+                while (run >= 64) {
+                    const int m = run >= kMhMaxMakeUp ? kMhMaxMakeUp : run & ~63;
+                    sc.Append(Mh_MakeUp(black, m));
+                    run -= m;
+                }
+                sc.Append(Mh_Terminating(black, run));
+                colour[black][size_t(n)] = sc.bits | uint64_t(sc.len) << 56;
+            }
+        }
+    }
+};
+
+const RunCodes& Codes() {
+    static const RunCodes codes;
+    return codes;
+}
+
+constexpr uint64_t kCodeBits = (uint64_t(1) << 56) - 1;
+
+// 8 bytes of a padded line from `byte` on, first dot highest.
+inline uint64_t Window(const uint8_t* line, int byte) {
+    uint64_t w;
+    std::memcpy(&w, line + byte, 8);
+    return __builtin_bswap64(w);
 }
 
 } // namespace
 
-void MhCoder::Put(uint32_t bits, int len, uint8_t* out, size_t& o) {
-    acc_ = (acc_ << len) | bits;
-    nbits_ += len;
-    while (nbits_ >= 8) {
-        nbits_ -= 8;
-        out[o++] = kBitReverse[(acc_ >> nbits_) & 0xFF];
+void MhCoder::Put(uint64_t bits, int len, uint8_t* out, size_t& o) {
+    if (len > 32) { // only runs that need two make-up codes
+        Put(bits & 0xFFFFFFFF, 32, out, o);
+        bits >>= 32, len -= 32;
     }
-    acc_ &= (1u << nbits_) - 1;
+    acc_ |= bits << nbits_; // at most 31 + 32 bits
+    nbits_ += len;
+    if (nbits_ >= 32) {
+        const uint32_t low = uint32_t(acc_);
+        std::memcpy(out + o, &low, 4); // little-endian: the first bits go to the first byte
+        o += 4;
+        acc_ >>= 32;
+        nbits_ -= 32;
+    }
 }
 
-void MhCoder::PutRun(bool black, int run, uint8_t* out, size_t& o) {
-    // Runs beyond the largest make-up code take several make-up codes
-    // (e.g. 2432 = 1728 + 704 + 0), which T.4 decoders add up.
-    while (run >= 64) {
-        const int m = run >= kMhMaxMakeUp ? kMhMaxMakeUp : run & ~63;
-        const MhCode& c = Mh_MakeUp(black, m);
-        Put(c.bits, c.len, out, o);
-        run -= m;
+void MhCoder::Flush(uint8_t* out, size_t& o) {
+    while (nbits_ >= 8) {
+        out[o++] = uint8_t(acc_);
+        acc_ >>= 8;
+        nbits_ -= 8;
     }
-    const MhCode& c = Mh_Terminating(black, run);
-    Put(c.bits, c.len, out, o);
 }
 
 size_t MhCoder::CodeLine(const uint8_t* line, int width, uint8_t* out) {
     if (width > kMaxWidth) width = kMaxWidth;
     if (width < 0) width = 0;
+    // The line with zero bytes after it, so every 8-byte window can be read.
+    alignas(8) uint8_t padded[kMaxWidth / 8 + 16] = {};
+    std::memcpy(padded, line, size_t(width + 7) / 8);
+    const uint64_t* code[2] = {Codes().colour[0].data(), Codes().colour[1].data()};
+    auto put_run = [&](int colour, int run, size_t& o) {
+        const uint64_t c = code[colour][run];
+        Put(c & kCodeBits, int(c >> 56), out, o);
+    };
+
     size_t o = 0;
-    Put(kMhEol.bits, kMhEol.len, out, o);
-    bool black = false;
-    int pos = 0;
-    do {
-        const int end = RunEnd(line, pos, width, black);
-        PutRun(black, end - pos, out, o);
-        pos = end;
-        black = !black;
-    } while (pos < width);
+    Put(uint64_t(1) << 11, 12, out, o); // EOL: eleven 0s, then 1
+    // Runs end where a dot differs from the one before it: those places are
+    // the set bits of w ^ (w >> 1), with the dot before each word carried in.
+    int colour = 0, start = 0;
+    uint64_t before = 0; // the line begins after a white dot
+    for (int base = 0; base < width; base += 64) {
+        uint64_t w = Window(padded, base >> 3);
+        const int valid = width - base;
+        if (valid < 64) {
+            // Dots past the line's end repeat its last dot: no change there.
+            const uint64_t keep = ~uint64_t(0) << (64 - valid);
+            w = (w & keep) | (((w >> (64 - valid)) & 1) ? ~keep : 0);
+        }
+        uint64_t changes = w ^ ((w >> 1) | (before << 63));
+        before = w & 1;
+        while (changes) {
+            const int p = __builtin_clzll(changes);
+            put_run(colour, base + p - start, o);
+            start = base + p;
+            colour ^= 1;
+            changes &= ~(uint64_t(1) << (63 - p));
+        }
+    }
+    put_run(colour, width - start, o);
+    Flush(out, o);
     return o;
 }
 
 size_t MhCoder::EndPage(uint8_t* out) {
     size_t o = 0;
-    for (int i = 0; i < 6; ++i) Put(kMhEol.bits, kMhEol.len, out, o);
-    if (nbits_ > 0) out[o++] = kBitReverse[(acc_ << (8 - nbits_)) & 0xFF];
+    for (int i = 0; i < 6; ++i) Put(uint64_t(1) << 11, 12, out, o); // EOL: eleven 0s, then 1
+    Flush(out, o);
+    if (nbits_ > 0) out[o++] = uint8_t(acc_);
     acc_ = 0, nbits_ = 0;
     return o;
 }

@@ -21,14 +21,16 @@ public:
     // `out`. Returns how many.
     [[nodiscard]] size_t CodeLine(const uint8_t* line, int width, uint8_t* out);
     // RTC and the last partial byte: 9 bytes when the page's bits ended on a
-    // byte boundary, else 10. `out` holds at least 10 bytes.
+    // byte boundary, else 10. `out` holds at least 24 bytes.
     [[nodiscard]] size_t EndPage(uint8_t* out);
 
 private:
-    void Put(uint32_t bits, int len, uint8_t* out, size_t& o);
-    void PutRun(bool black, int run, uint8_t* out, size_t& o);
+    // Appends `len` bits (first bit lowest), writing out 4 bytes at a time.
+    void Put(uint64_t bits, int len, uint8_t* out, size_t& o);
+    // Writes out the whole bytes of the pending bits.
+    void Flush(uint8_t* out, size_t& o);
 
-    uint32_t acc_ = 0; // the pending bits, right-aligned
+    uint64_t acc_ = 0; // pending bits of the stream, first bit lowest
     int nbits_ = 0;    // how many (0..7 between calls)
 };
 
