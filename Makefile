@@ -36,8 +36,10 @@ fuzz: deps
 bench: build
 	@sh bench/run.sh $(BUILD)
 
+# Programs and libraries under the prefix (/usr/local), the CUPS backend into
+# CUPS's backend folder; needs root (sudo is used when not root).
 install: build
-	cmake --install $(BUILD)
+	@if [ "$$(id -u)" -eq 0 ]; then cmake --install $(BUILD); else sudo cmake --install $(BUILD); fi
 	@sh scripts/post-install.sh
 
 clean:

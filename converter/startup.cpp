@@ -11,7 +11,6 @@
 #include "shared/fileops.h"
 #include "shared/libload.h"
 #include "shared/log.h"
-#include "shared/platform/clipboard.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/sysinfo.h"
 #include "shared/textutil.h"
@@ -56,7 +55,9 @@ std::string ext_of(const std::string& path) {
 
 void show_on_stdout(const std::string& fileName) {
     if (fileName.empty()) return;
-    std::printf("%s%s\n", Settings().WorkFolder.c_str(), fileName.c_str());
+    const std::string& out = Job().JobOutFile;
+    std::string full = Path_FileName(out) == fileName ? out : Settings().WorkFolder + fileName;
+    std::printf("%s\n", full.c_str());
     std::fflush(stdout);
 }
 
@@ -76,13 +77,14 @@ void read_hand_off(JobState& job, ConverterSettings& s) {
     if (job.JobOutFile.find('/') == std::string::npos) job.JobOutFile = s.WorkFolder + job.JobOutFile;
     job.JobPsFile = s.WorkFolder + Path_Split(job.JobOutFile).base + ".PS";
     for (std::size_t i = 1; i < parts.size(); ++i) Option_Word(parts[i], true);
-    Clipboard_SetText("K3335|" + Path_FileName(job.JobOutFile));
+    int done = 0;
+    Clip_Text("K3335|" + Path_FileName(job.JobOutFile), done, 2);
 }
 
 // The clipboard tag "K3335|<name>" (step 12). The name is outside text: only
 // its last path component is used, so it stays inside the work folder.
 void read_clipboard_tag(JobState& job, const ConverterSettings& s) {
-    std::string clip = Clipboard_GetText();
+    std::string clip = Clip_Get();
     std::size_t bar = clip.find('|');
     if (bar == std::string::npos || clip.substr(0, bar) != "K3335") return;
     std::string name = Path_FileName(trim(clip.substr(bar + 1)));

@@ -29,8 +29,15 @@ protected:
         ASSERT_TRUE(r.started && r.exit_code == 0) << "private cupsd did not start";
         started_ = true;
         ::setenv("CUPS_SERVER", (dir_.str() + "cups/cups.sock").c_str(), 1);
-        ASSERT_EQ(Run({"lpadmin", "-p", kPrinter, "-E", "-v", "k3621:/", "-m", "drv:///sample.drv/generic.ppd"}), 0);
+        // The set-up command adds the printer and writes it into the settings
+        // of the folder root that the server hands to the backend.
+        ::setenv("TRV_ROOT", (dir_.str() + "cups/root/").c_str(), 1);
+        ASSERT_EQ(Run({trv_test::BinDir() + "k3621-setup-printer", kPrinter}), 0);
+        ::unsetenv("TRV_ROOT");
         work_ = dir_.str() + "cups/root/USERS/root/PdfWriter/";
+        trv::ConverterSettings s;
+        ASSERT_EQ(trv::LoadSettings(s, dir_.str() + "cups/root/USERS/root/K3621.ini"), 1);
+        ASSERT_EQ(s.OutputPrinter, kPrinter);
     }
     void TearDown() override {
         if (started_) (void)trv::Process_Run({"/bin/sh", Script(), "stop", dir_.str() + "cups"});
@@ -99,13 +106,16 @@ TEST_F(Cups, ThreeJobsOfOneDocumentAreAssembled) {
         ASSERT_TRUE(WaitFor(result)) << format;
 
         EXPECT_FALSE(trv::File_Exist(work_ + "mp.cnt")) << format;
-        // Every page is kept: joined into the result, or parts 1 and 2 beside it.
-        int pages = conv_test::Pages(result);
-        for (int k = 1; k <= 2; ++k) pages += conv_test::Pages(work_ + std::to_string(k) + "." + format);
-        EXPECT_EQ(pages, 1 + 2 + 3) << format;
-        if (conv_test::Pages(result) == 3) {  // not joined: the parts were parked by the first two jobs
-            EXPECT_EQ(conv_test::Pages(work_ + "1." + format), 1) << format;
-            EXPECT_EQ(conv_test::Pages(work_ + "2." + format), 2) << format;
+        if (std::string(format) == "TIF") {
+            // Joined by the fax library under the last job's name, in printing order.
+            EXPECT_EQ(conv_test::Pages(result), 1 + 2 + 3);
+            EXPECT_FALSE(trv::File_Exist(work_ + "1.TIF"));
+            EXPECT_FALSE(trv::File_Exist(work_ + "2.TIF"));
+        } else {
+            // No PDF appender yet: the parts the first two jobs parked stay, no page is lost.
+            EXPECT_EQ(conv_test::Pages(result), 3);
+            EXPECT_EQ(conv_test::Pages(work_ + "1.PDF"), 1);
+            EXPECT_EQ(conv_test::Pages(work_ + "2.PDF"), 2);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "shared/codepage.h"
 #include "shared/log.h"
 #include "shared/platform/process.h"
+#include "shared/ui.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -172,6 +173,29 @@ TEST(PrintJob, HostileTitlesStayFileNamesInTheWorkFolder) {
     EXPECT_EQ(Magic(r.work() + "$(touch_x).PDF"), "PDF");
 }
 
+TEST(PrintJob, ManualNamingAsksAndConfirmsReplacing) {
+    conv_test::Root r;
+    trv::ConverterSettings s;
+    s.NameMode = "手動";
+    r.Settings(s);
+    trv::ScriptedUi ui;
+    trv::Ui_Set(&ui);
+    ui.inputs = {r.work() + "chosen"};
+    RunJob(r, conv_test::PsJob("(Auto)", 1));
+    EXPECT_EQ(Magic(r.work() + "chosen.PDF"), "PDF");  // the automatic name's extension is added
+    EXPECT_FALSE(trv::File_Exist(r.work() + "Auto.PDF"));
+
+    // The name exists: "No" asks again, the second name is taken.
+    ui.inputs = {r.work() + "chosen.PDF", r.work() + "other.PDF"};
+    ui.answers = {trv::Answer::No};
+    RunJob(r, conv_test::PsJob("(Auto)", 1));
+    EXPECT_EQ(Magic(r.work() + "other.PDF"), "PDF");
+    bool asked = false;
+    for (const auto& a : ui.asked) asked |= a.text == "同じファイルが存在します．上書きしますか";
+    EXPECT_TRUE(asked);
+    trv::Ui_Set(nullptr);
+}
+
 TEST(Document, PostScriptWithSpacesAndQuotesIsConvertedAtOnce) {
     conv_test::Root r;
     r.RecordGs();
@@ -189,6 +213,11 @@ TEST(Document, PostScriptWithSpacesAndQuotesIsConvertedAtOnce) {
     RunNoInput({doc, out, "BAT"});
     EXPECT_EQ(Magic(out), "TIF");  // the output's extension chose the format, as written
     EXPECT_EQ(Pages(out), 2);
+
+    // "%" in a name is a plain character, not a page-number pattern of the interpreter.
+    std::string pct = r.path("100%_%d.pdf");
+    RunNoInput({doc, pct});
+    EXPECT_EQ(Pages(pct), 2);
 }
 
 TEST(Document, RefusedAndNotYetPrintableDocumentsLeaveNothingBehind) {

@@ -5,6 +5,7 @@
 #include "shared/codepage.h"
 #include "shared/fileops.h"
 #include "shared/install_settings.h"
+#include "shared/platform/paths.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,16 @@ TEST(SettingsFile, MissingFileChangesNothingAndLineBreaksAreRefused) {
     std::string after;
     ASSERT_TRUE(trv::File_Read_Bytes(path, after));
     EXPECT_EQ(after, before);
+}
+
+TEST(ViewerFile, WholeTextIsTheViewerProgram) {
+    trv::Program_Name_Set("K3621");
+    std::string path = trv::Viewer_Path("PDF");
+    EXPECT_EQ(path, trv::Program_Folder() + "K3621_PDF.VEW");
+    ASSERT_EQ(trv::File_Write_All(path, trv::Ansi_FromUtf8("/opt/表示/viewer\r\n")), 0);
+    EXPECT_EQ(trv::LoadViewer("PDF"), "/opt/表示/viewer");
+    trv::File_del(path);
+    EXPECT_EQ(trv::LoadViewer("PDF"), "");
 }
 
 TEST(SettingsFile, LenientIntegers) {
