@@ -1,5 +1,7 @@
 #include "base64.h"
 
+#include "base64_simd.h"
+
 #include <array>
 #include <cstring>
 
@@ -29,7 +31,7 @@ constexpr std::uint32_t group_part(std::size_t k, std::uint32_t v) {
 }
 
 struct Tables {
-    char pad;
+    char pad, c62, c63;
     // Encoder: two characters for every 12-bit value.
     std::array<std::uint16_t, 4096> enc12;
     // Decoder: what each input byte stands for (its value, or itself when it
@@ -38,7 +40,7 @@ struct Tables {
     std::array<std::uint8_t, 256> value;
     std::array<std::array<std::uint32_t, 256>, 4> part;
 
-    Tables(const char* alphabet, char pad_char) : pad(pad_char) {
+    Tables(const char* alphabet, char pad_char) : pad(pad_char), c62(alphabet[62]), c63(alphabet[63]) {
         for (unsigned v = 0; v < 4096; ++v) {
             unsigned char hi = static_cast<unsigned char>(alphabet[v >> 6]);
             unsigned char lo = static_cast<unsigned char>(alphabet[v & 63]);
@@ -58,6 +60,9 @@ const Tables& tables(B64 a) {
     return a == B64::Standard ? std_tables : var_tables;
 }
 
+bool g_wide_off = false;
+bool wide_enabled() { return !g_wide_off && Base64_Wide_Available(); }
+
 inline void store16(char* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
 
 // The group decoder works on little-endian words.
@@ -65,8 +70,16 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
 
 } // namespace
 
+void Base64_Wide_Disable(bool off) { g_wide_off = off; }
+
 void Base64_Encode(char* out, const std::uint8_t* in, std::size_t n, B64 alphabet) {
     const Tables& t = tables(alphabet);
+    if (wide_enabled()) {
+        const std::size_t done = Base64_Encode_Wide(out, in, n, t.c62, t.c63);
+        in += done;
+        out += done / 3 * 4;
+        n -= done;
+    }
     std::size_t full = n / 3;
     for (std::size_t i = 0; i < full; ++i, in += 3, out += 4) {
         const std::uint32_t v = std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
@@ -91,9 +104,10 @@ std::size_t Base64_Decode(std::uint8_t* out, std::uint8_t* in, std::size_t n, B6
     const std::size_t groups = m / 4;
 
     // Full groups: map the four characters in place and combine their parts.
-    std::uint8_t* o = out;
-    std::uint8_t* p = in;
-    for (std::size_t g = 0; g < groups; ++g, p += 4, o += 3) {
+    std::size_t g = wide_enabled() ? Base64_Decode_Wide(out, in, groups, t.c62, t.c63) : 0;
+    std::uint8_t* o = out + 3 * g;
+    std::uint8_t* p = in + 4 * g;
+    for (; g < groups; ++g, p += 4, o += 3) {
         const std::uint8_t c0 = p[0], c1 = p[1], c2 = p[2], c3 = p[3];
         p[0] = t.value[c0];
         p[1] = t.value[c1];

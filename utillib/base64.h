@@ -26,4 +26,7 @@ void Base64_Encode(char* out, const std::uint8_t* in, std::size_t n, B64 alphabe
 // number of decoded bytes.
 [[nodiscard]] std::size_t Base64_Decode(std::uint8_t* out, std::uint8_t* in, std::size_t n, B64 alphabet);
 
+// Keeps the codecs on their portable code (tests compare the two paths).
+void Base64_Wide_Disable(bool off);
+
 } // namespace trv

@@ -1,3 +1,4 @@
+#include "base64.h"
 #include "m5102.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +115,56 @@ TEST(Base64, UnpaddedTailReadsNothingPastTheInput) {
     EXPECT_EQ(out[0], 'a');
     EXPECT_EQ(out[1], 'b');
     EXPECT_EQ(in[3], 'x') << "beyond the length nothing is rewritten";
+}
+
+namespace {
+
+// Runs both codec paths over the same input and compares every byte they leave.
+struct BothPaths {
+    std::string encoded_wide, encoded_portable;
+    std::string decoded_wide, decoded_portable, input_wide, input_portable;
+};
+
+BothPaths run_both(const std::string& bytes, const std::string& text, trv::B64 a) {
+    BothPaths r;
+    for (bool portable : {false, true}) {
+        trv::Base64_Wide_Disable(portable);
+        std::string enc(trv::Base64_EncodedLen(bytes.size()), '#');
+        trv::Base64_Encode(enc.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), a);
+        std::string in = text;
+        std::string out(trv::Base64_DecodeRoom(text.size()), '#');
+        std::size_t n = trv::Base64_Decode(reinterpret_cast<std::uint8_t*>(out.data()),
+                                           reinterpret_cast<std::uint8_t*>(in.data()), in.size(), a);
+        out.resize(n);
+        (portable ? r.encoded_portable : r.encoded_wide) = enc;
+        (portable ? r.decoded_portable : r.decoded_wide) = out;
+        (portable ? r.input_portable : r.input_wide) = in;
+    }
+    trv::Base64_Wide_Disable(false);
+    return r;
+}
+
+} // namespace
+
+TEST(Base64, WideAndPortablePathsAgree) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t len = next() % 700;
+        std::string bytes(len, '\0');
+        for (auto& c : bytes) c = static_cast<char>(next());
+        for (trv::B64 a : {trv::B64::Standard, trv::B64::Variant}) {
+            std::string text(trv::Base64_EncodedLen(len), '\0');
+            trv::Base64_Encode(text.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), len, a);
+            // Now and then a stray byte (a line break, a high byte, the other alphabet's character).
+            if (!text.empty() && round % 3 == 0) text[next() % text.size()] = "\r\n\xC0+/*-"[next() % 7];
+            BothPaths r = run_both(bytes, text, a);
+            EXPECT_EQ(r.encoded_wide, r.encoded_portable) << round;
+            EXPECT_EQ(r.decoded_wide, r.decoded_portable) << round;
+            EXPECT_EQ(r.input_wide, r.input_portable) << round;
+            if (round % 3 != 0) {
+                EXPECT_EQ(r.decoded_wide, bytes) << round;
+            }
+        }
+    }
 }
