@@ -1,7 +1,13 @@
 // SJIS -> EUC and SJIS -> JIS on generated mixed Japanese text: our converter
 // against iconv, in the same run. In-process (Jcode_Conv vs iconv(3)) and as
 // programs (jconv vs iconv(1)), with the peak memory of each program.
-//   bench_jcode [megabytes] [jconv path]
+//   bench_jcode gen MEGABYTES FILE     writes the text
+//   bench_jcode calls FILE             Jcode_Conv against iconv(3)
+//   bench_jcode programs FILE JCONV    jconv against iconv(1)
+// The programs are measured from a separate small process: a child's peak
+// memory counts the memory of the process that started it.
+// Times are processor time (user + system), which a busy machine disturbs
+// less than wall time; wall time is shown beside it.
 #include "shared/jcode/jcode.h"
 #include "shared/jcode/records.h"
 
@@ -13,7 +19,10 @@
 #include <iconv.h>
 #include <spawn.h>
 #include <string>
+#include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,13 +68,27 @@ std::string generate(std::size_t bytes) {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-template <class F>
-double best_of(int runs, F&& f) {
-    double best = 1e9;
+double cpu_now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Timing {
+    double cpu = 1e9, wall = 1e9;
+};
+
+// Best of `runs`; `prepare` runs outside the timing.
+template <class P, class F>
+Timing best_of(int runs, P&& prepare, F&& f) {
+    Timing best;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         auto a = Clock::now();
+        double c = cpu_now();
         f();
-        best = std::min(best, seconds(a, Clock::now()));
+        best.cpu = std::min(best.cpu, cpu_now() - c);
+        best.wall = std::min(best.wall, seconds(a, Clock::now()));
     }
     return best;
 }
@@ -87,7 +110,7 @@ std::size_t iconv_call(const std::string& in, const char* from, const char* to) 
 }
 
 struct ProcResult {
-    double secs = 0;
+    double secs = 0, cpu = 0;
     long max_rss_kb = 0;
     int status = -1;
 };
@@ -107,80 +130,100 @@ ProcResult run(const std::vector<std::string>& args, const std::string& out_file
     int st = 0;
     wait4(pid, &st, 0, &ru);
     r.secs = seconds(a, Clock::now());
+    r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
     r.max_rss_kb = ru.ru_maxrss;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     posix_spawn_file_actions_destroy(&fa);
     return r;
 }
 
-} // namespace
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
 
-int main(int argc, char** argv) {
-    const std::size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
-    const std::string jconv = argc > 2 ? argv[2] : "jconv";
-    const std::string sjis = generate(mb << 20);
+int calls(const std::string& file) {
+    const std::string sjis = read_file(file);
     const double size_mb = static_cast<double>(sjis.size()) / (1 << 20);
-    std::printf("input: %.1f MB of generated Shift_JIS text\n\n", size_mb);
-
-    std::printf("in-process, best of 3 (MB/s of input)\n");
-    struct Row {
-        const char* what;
-        double ours, theirs;
-    };
-    std::vector<Row> rows;
+    std::printf("Jcode_Conv against iconv(3), %.1f MB, best of 3 (MB/s of input: processor time / wall time)\n",
+                size_mb);
+    std::string work;
     auto ours = [&](const char* target, const char* source) {
-        return best_of(3, [&] {
-            std::string b = sjis, s = source;
-            trv::Jcode_Conv(b, target, s);
+        return best_of(3, [&] { work = sjis; }, [&] {
+            std::string s = source;
+            trv::Jcode_Conv(work, target, s);
         });
     };
-    rows.push_back({"SJIS -> EUC   byte-level  vs iconv SHIFT_JISX0213 -> EUC-JISX0213", ours("EUC", "SJIS"),
-                    best_of(3, [&] { iconv_call(sjis, "SHIFT_JISX0213", "EUC-JISX0213"); })});
-    rows.push_back({"SJIS -> EUC   byte-level  vs iconv CP932 -> EUC-JP-MS         ", ours("EUC", "SJIS"),
-                    best_of(3, [&] { iconv_call(sjis, "CP932", "EUC-JP-MS"); })});
-    rows.push_back({"SJIS -> JIS   byte-level  vs iconv SHIFT_JISX0213 -> ISO-2022-JP-3", ours("JIS", ""),
-                    best_of(3, [&] { iconv_call(sjis, "SHIFT_JISX0213", "ISO-2022-JP-3"); })});
-    rows.push_back({"SJIS -> JIS   code page   vs iconv SHIFT_JISX0213 -> ISO-2022-JP-3", ours("JIS", "SJIS"),
-                    best_of(3, [&] { iconv_call(sjis, "SHIFT_JISX0213", "ISO-2022-JP-3"); })});
+    auto theirs = [&](const char* from, const char* to) {
+        return best_of(3, [] {}, [&] { iconv_call(sjis, from, to); });
+    };
+    struct Row {
+        const char* what;
+        Timing ours, theirs;
+    } rows[] = {
+        {"SJIS -> EUC  byte-level     vs SHIFT_JISX0213 -> EUC-JISX0213 ", ours("EUC", "SJIS"),
+         theirs("SHIFT_JISX0213", "EUC-JISX0213")},
+        {"SJIS -> JIS  byte-level     vs SHIFT_JISX0213 -> ISO-2022-JP-3", ours("JIS", ""),
+         theirs("SHIFT_JISX0213", "ISO-2022-JP-3")},
+        {"SJIS -> JIS  code page 50221 vs SHIFT_JISX0213 -> ISO-2022-JP-3", ours("JIS", "SJIS"),
+         theirs("SHIFT_JISX0213", "ISO-2022-JP-3")},
+    };
     for (const auto& r : rows)
-        std::printf("  %s  ours %7.1f  iconv %7.1f  ratio %.2fx\n", r.what, size_mb / r.ours, size_mb / r.theirs,
-                    r.theirs / r.ours);
+        std::printf("  %s  ours %6.1f / %6.1f  iconv %6.1f / %6.1f  ratio %.2fx (wall %.2fx)\n", r.what,
+                    size_mb / r.ours.cpu, size_mb / r.ours.wall, size_mb / r.theirs.cpu, size_mb / r.theirs.wall,
+                    r.theirs.cpu / r.ours.cpu, r.theirs.wall / r.ours.wall);
+    return 0;
+}
 
-    // As programs: the file in, the file out, peak resident memory.
-    char dir_tmpl[] = "/tmp/jcode-benchXXXXXX";
-    if (!mkdtemp(dir_tmpl)) return 1;
-    const std::string dir = dir_tmpl, in = dir + "/in.sjis", out = dir + "/out";
-    std::ofstream(in, std::ios::binary).write(sjis.data(), static_cast<std::streamsize>(sjis.size()));
-    std::printf("\nprograms, best of 3 (MB/s of input; peak memory in bytes per input byte)\n");
+int programs(const std::string& in, const std::string& jconv) {
+    struct stat st {};
+    if (stat(in.c_str(), &st) != 0) return 1;
+    const double in_bytes = static_cast<double>(st.st_size), size_mb = in_bytes / (1 << 20);
+    const std::string out = in + ".out";
+    std::printf("jconv against iconv(1), best of 3 (MB/s of input: processor / wall; peak memory per input byte)\n");
     struct Pair {
         const char* what;
         std::vector<std::string> ours, theirs;
     } pairs[] = {
-        {"SJIS -> EUC  jconv -f SJIS -t EUC vs iconv -f SHIFT_JISX0213 -t EUC-JISX0213",
+        {"SJIS -> EUC  jconv -f SJIS -t EUC  vs iconv -f SHIFT_JISX0213 -t EUC-JISX0213",
          {jconv, "-f", "SJIS", "-t", "EUC", in},
          {"iconv", "-f", "SHIFT_JISX0213", "-t", "EUC-JISX0213", in}},
-        {"SJIS -> JIS  jconv -f auto -t JIS vs iconv -f SHIFT_JISX0213 -t ISO-2022-JP-3",
+        {"SJIS -> JIS  jconv -f auto -t JIS  vs iconv -f SHIFT_JISX0213 -t ISO-2022-JP-3",
          {jconv, "-f", "auto", "-t", "JIS", in},
          {"iconv", "-f", "SHIFT_JISX0213", "-t", "ISO-2022-JP-3", in}},
-        {"SJIS -> JIS  jconv -f SJIS -t JIS vs iconv -f SHIFT_JISX0213 -t ISO-2022-JP-3",
+        {"SJIS -> JIS  jconv -f SJIS -t JIS  vs iconv -f SHIFT_JISX0213 -t ISO-2022-JP-3",
          {jconv, "-f", "SJIS", "-t", "JIS", in},
          {"iconv", "-f", "SHIFT_JISX0213", "-t", "ISO-2022-JP-3", in}},
     };
-    const double in_bytes = static_cast<double>(sjis.size());
     for (const auto& p : pairs) {
-        ProcResult a{1e9, 0, 0}, b{1e9, 0, 0};
+        ProcResult a{1e9, 1e9, 0, 0}, b{1e9, 1e9, 0, 0};
         for (int i = 0; i < 3; ++i) {
             ProcResult x = run(p.ours, out), y = run(p.theirs, out);
             if (x.status != 0 || y.status != 0) std::fprintf(stderr, "  (exit %d / %d)\n", x.status, y.status);
-            if (x.secs < a.secs) a = x;
-            if (y.secs < b.secs) b = y;
+            if (x.cpu < a.cpu) a = x;
+            if (y.cpu < b.cpu) b = y;
         }
-        std::printf("  %s\n    ours %7.1f MB/s %4.2f B/B   iconv %7.1f MB/s %4.2f B/B   speed ratio %.2fx\n", p.what,
-                    size_mb / a.secs, a.max_rss_kb * 1024.0 / in_bytes, size_mb / b.secs,
-                    b.max_rss_kb * 1024.0 / in_bytes, b.secs / a.secs);
+        std::printf("  %s\n    ours %6.1f / %6.1f MB/s %4.2f B/B   iconv %6.1f / %6.1f MB/s %4.2f B/B   ratio %.2fx "
+                    "(wall %.2fx)\n",
+                    p.what, size_mb / a.cpu, size_mb / a.secs, a.max_rss_kb * 1024.0 / in_bytes, size_mb / b.cpu,
+                    size_mb / b.secs, b.max_rss_kb * 1024.0 / in_bytes, b.cpu / a.cpu, b.secs / a.secs);
     }
-    std::remove(in.c_str());
     std::remove(out.c_str());
-    rmdir(dir.c_str());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "gen" && argc == 4) {
+        const std::string sjis = generate(std::strtoul(argv[2], nullptr, 10) << 20);
+        std::ofstream(argv[3], std::ios::binary).write(sjis.data(), static_cast<std::streamsize>(sjis.size()));
+        return 0;
+    }
+    if (mode == "calls" && argc == 3) return calls(argv[2]);
+    if (mode == "programs" && argc == 4) return programs(argv[2], argv[3]);
+    std::fputs("usage: bench_jcode gen MEGABYTES FILE | calls FILE | programs FILE JCONV\n", stderr);
+    return 2;
 }

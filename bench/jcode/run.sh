@@ -3,4 +3,8 @@
 #   sh bench/jcode/run.sh <build folder> [megabytes]
 set -eu
 BUILD=${1:-build}
-"$BUILD/bench/bench_jcode" "${2:-64}" "$BUILD/bin/jconv"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+"$BUILD/bench/bench_jcode" gen "${2:-64}" "$tmp/in.sjis"
+"$BUILD/bench/bench_jcode" calls "$tmp/in.sjis"
+"$BUILD/bench/bench_jcode" programs "$tmp/in.sjis" "$BUILD/bin/jconv"

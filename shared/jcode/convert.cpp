@@ -1,5 +1,6 @@
 // Jcode_Conv's route choice, the chunked byte-level driver and Jcode_Chk.
 #include "shared/codepage.h"
+#include "shared/jcode/internal.h"
 #include "shared/jcode/jcode.h"
 #include "shared/jcode/records.h"
 
@@ -101,7 +102,10 @@ bool ByteLevel_Convert(std::string_view in, std::string_view source, std::string
         out = Ansi_ToUtf8(result);
         return true;
     }
-    if (result.capacity() > result.size() + result.size() / 2 + 4096) result.shrink_to_fit();
+    // Trim the slack of a small buffer; a large one's untouched pages cost no memory,
+    // and copying it would double the peak.
+    if (result.size() < (1u << 20) && result.capacity() > result.size() + result.size() / 2 + 4096)
+        result.shrink_to_fit();
     out = std::move(result);
     return true;
 }
@@ -111,7 +115,13 @@ bool ByteLevel_Convert(std::string_view in, std::string_view source, std::string
 std::string Jcode_Conv(std::string& bytes, const std::string& target, std::string& source, int option) {
     (void)option;
     if (source == "SJIS" && target == "JIS") {
-        bytes = CodePage_Enc(Ansi_ToUtf8(bytes), kCp50221);
+        // Through the text and back, as code page 50221 does; each stage's input
+        // is released before the next one runs, to keep the peak memory low.
+        std::string text = Ansi_ToUtf8(bytes);
+        std::string().swap(bytes);
+        std::string sjis = Ansi_FromUtf8(text);
+        std::string().swap(text);
+        bytes = jcode::Cp932_To_Iso2022(sjis, false);
         return {};
     }
     if (source == "UTF" || source == "UTF8") {
