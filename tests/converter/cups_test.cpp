@@ -7,6 +7,8 @@
 #include "shared/platform/process.h"
 
 #include <chrono>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -87,6 +89,27 @@ TEST_F(Cups, PostScriptAndPdfPrintedWithLpBecomeNamedPdfs) {
     ASSERT_EQ(Run({"lp", "-d", kPrinter, "-t", "月次レポート", pdf}), 0);
     ASSERT_TRUE(WaitFor(work_ + "月次レポート.PDF")) << "no output in " << work_;
     EXPECT_EQ(conv_test::Pages(work_ + "月次レポート.PDF"), 3);
+}
+
+TEST_F(Cups, EachJobIsConvertedAsTheUserWhoPrintedIt) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no account \"nobody\" on this machine";
+    // One folder root for every user in this test: anyone may add a user folder.
+    ::chmod((dir_.str() + "cups/root/USERS").c_str(), 01777);
+    ASSERT_EQ(Run({"lp", "-U", "nobody", "-d", kPrinter, Ps("n.ps", "(Theirs)", 1)}), 0);
+    std::string out = dir_.str() + "cups/root/USERS/nobody/PdfWriter/Theirs.PDF";
+    ASSERT_TRUE(WaitFor(out));
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody->pw_uid);
+    EXPECT_FALSE(trv::File_Exist(work_ + "Theirs.PDF"));
+
+    // A name without an account here: the job is refused, nothing is written.
+    ASSERT_EQ(Run({"lp", "-U", "no-such-user-k3621", "-d", kPrinter, Ps("u.ps", "(Nobodys)", 1)}), 0);
+    for (int i = 0; i < 300 && trv::Printer_Jobs(kPrinter) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(trv::Printer_Jobs(kPrinter), 0);
+    EXPECT_FALSE(trv::Dir_Exist(dir_.str() + "cups/root/USERS/no-such-user-k3621"));
 }
 
 TEST_F(Cups, ThreeJobsOfOneDocumentAreAssembled) {
