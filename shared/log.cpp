@@ -4,6 +4,9 @@
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
+#include "shared/guard.h"
+#include "shared/identity.h"
+#include "shared/textutil.h"
 #include "shared/platform/paths.h"
 #include "shared/ui.h"
 
@@ -23,7 +26,7 @@ LastError g_last;
 
 std::string stamp() {
     std::tm t = Clock_Now();
-    char buf[32];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d-%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec);
     return buf;
@@ -73,13 +76,19 @@ int report(int number, const std::string& description, const std::string& where_
 void Log_Folder_Set(const std::string& folder) { g_log_folder = folder; }
 const std::string& Log_Folder() { return g_log_folder; }
 void App_Title_Set(const std::string& title) { g_app_title = title; }
+const std::string& App_Title() { return g_app_title; }
 const LastError& Last_Error() { return g_last; }
+void Last_Error_Set(const LastError& e) { g_last = e; }
+
+void Guard_Wait10() { Wait(10); }
 
 std::string Log_Err_Path() {
-    std::string folder = g_log_folder.empty() ? Exe_Folder() : g_log_folder;
+    std::string folder = g_log_folder.empty() ? Program_Folder() : g_log_folder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder + Program_Name() + ".ERR";
 }
+
+std::string Log_Save_Path() { return Program_Folder() + Program_Name() + ".LOG"; }
 
 int VB_Err(int number, const std::string& description, const std::string& where, int ask) {
     return report(number, description, where, ask, false);
@@ -123,9 +132,41 @@ void Log_Err(const std::string& message, const std::string& path_in) {
     ::close(fd); // releases the lock
 }
 
+void Log_Err(long long number, const std::string& path) { Log_Err(std::to_string(number), path); }
+
 void Log_Save(const std::string& message, const std::string& path_in) {
-    std::string path = path_in.empty() ? Exe_Folder() + Program_Name() + ".LOG" : path_in;
+    // The reporter may be reporting a failure of the record files themselves:
+    // write directly, without their question frame.
+    std::string path = path_in.empty() ? Log_Save_Path() : path_in;
+    if (message.empty()) {
+        ::unlink(path.c_str());
+        return;
+    }
     (void)File_Write_All(path, Ansi_FromUtf8(message));
+}
+
+void Log_Save(long long number, const std::string& path) { Log_Save(std::to_string(number), path); }
+
+namespace {
+// A field of the access log: padded with spaces or cut to `width` characters.
+std::string acc_field(const std::string& text, std::size_t width) {
+    std::string f = U8_Left(text, width);
+    f.append(width - U8_Len(f), ' ');
+    return f;
+}
+} // namespace
+
+void File_Acc(const std::string& path) {
+    std::string folder = Path_Folder(path);
+    std::string dir = (folder.empty() ? std::string() : Folder_Slash(folder)) + "trv/";
+    Dir_Make(dir);
+    std::string log = dir + Path_BaseName(path) + ".ACC";
+    const Identity& me = Trv_Identity();
+    std::string fields = "," + acc_field(Date_Str("yyyy/mm/dd"), 10) + "," + acc_field(Time_Str("HH:MM:SS"), 8) + "," +
+                         acc_field(me.id, 4) + "," + acc_field(me.login, 20) + "," + acc_field(me.full_name, 40);
+    std::string bytes = Ansi_FromUtf8("START" + fields + "\r\n" + "END" + fields + "\r\n");
+    int err = 0;
+    (void)Guarded("File_Acc:" + log, err, [&] { return File_Write_All(log, bytes); });
 }
 
 } // namespace trv

@@ -33,7 +33,8 @@ TEST(FileOps, ExistSizeCopyMoveDelete) {
     ASSERT_EQ(Dir_Make(d / "sub/deeper"), 1);
     EXPECT_EQ(File_Move(d / "b.txt", d / "sub/c.txt"), 1);
     EXPECT_EQ(File_Exist(d / "b.txt"), 0);
-    EXPECT_EQ(File_Move(d / "sub/c.txt", d / "sub/c.txt"), 1) << "onto itself keeps the file";
+    EXPECT_EQ(File_Move(d / "sub/c.txt", d / "sub/c.txt"), -1) << "onto itself keeps the file";
+    EXPECT_EQ(File_Move(d / "sub/c.txt", d / "sub/deeper/../c.txt"), -1) << "the same file by another path";
     EXPECT_EQ(get(d / "sub/c.txt"), "hello");
 
     EXPECT_EQ(File_cpy(d / "missing", d / "x"), 0);

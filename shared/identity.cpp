@@ -1,0 +1,185 @@
+#include "shared/identity.h"
+
+#include "shared/cipher.h"
+#include "shared/codepage.h"
+#include "shared/fileops.h"
+#include "shared/guard.h"
+#include "shared/install_settings.h"
+#include "shared/log.h"
+#include "shared/platform/paths.h"
+#include "shared/records.h"
+#include "shared/textutil.h"
+#include "shared/ui.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace trv {
+
+namespace {
+
+TrvFolders g_folders;
+Identity g_identity;
+UidForm g_form = nullptr;
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+std::string line_at(const std::vector<std::string>& lines, std::size_t i) {
+    return i < lines.size() ? lines[i] : std::string();
+}
+
+// The PATH entry ending in "TRV/BIN" (trailing "/" allowed), "" when none.
+std::string trv_bin_entry() {
+    const char* p = std::getenv("PATH");
+    if (!p) return {};
+    for (std::string e : Str_Split2(std::string(p), ":")) {
+        while (e.size() > 1 && e.back() == '/') e.pop_back();
+        std::string u = upper(e);
+        if (u.size() >= 8 && u.compare(u.size() - 8, 8, "/TRV/BIN") == 0) return e;
+    }
+    return {};
+}
+
+} // namespace
+
+void Root_Init() {
+    TrvFolders f;
+    f.root = Root_Dir();
+    f.users = f.root + "USERS/";
+    std::string login = Get_UserName();
+    f.user = f.users + (login.empty() ? std::string("ZZZ") : login) + "/";
+    f.share = f.root + "SHARE/";
+    f.manage = f.root + "MANAGE/";
+    f.mail = f.root + "MAIL/";
+    f.fax = f.root + "FAX/";
+    f.mail000 = f.mail + "000/";
+    g_folders = f;
+}
+
+const TrvFolders& Trv_Folders() { return g_folders; }
+Identity& Trv_Identity() { return g_identity; }
+void Uid_Form_Set(UidForm form) { g_form = form; }
+
+std::string Uid_Path() {
+    if (g_folders.root.empty()) Root_Init();
+    return g_folders.user + "trv_uid.dat";
+}
+
+int Trv_uid_get() {
+    for (;;) {
+        g_identity = Identity{};
+        g_identity.login = Get_UserName();
+        const std::string path = Uid_Path();
+        if (File_Exist(path)) {
+            std::vector<std::string> lines;
+            int count = 0;
+            (void)FileLoad_Line(lines, path, count);
+            Identity& me = g_identity;
+            me.full_name = line_at(lines, 0);
+            me.login = line_at(lines, 1);
+            me.id = U8_Left(line_at(lines, 2), 3);
+            me.phone = line_at(lines, 3);
+            me.fax = line_at(lines, 4);
+            me.mail = line_at(lines, 5);
+            me.shared_root = line_at(lines, 6);
+        }
+        if (upper(Program_Name()) != "K3139" && g_identity.id.empty()) {
+            const std::string msg = Program_Name() + " : ユーザーＩＤを登録してください。" + path;
+            if (!g_form || !Ui().Interactive()) {
+                // No one to ask: note it and go on without an ID.
+                Log_Err("Trv_uid_get : " + msg);
+                break;
+            }
+            Msg_Box(msg, Buttons::Ok, "確認", Icon::Exclamation);
+            g_form("aaa");
+            if (!File_Exist(path)) return 0;
+            continue;
+        }
+        break;
+    }
+    if (!g_identity.shared_root.empty()) g_identity.shared_root = Folder_Slash(g_identity.shared_root);
+    return 1;
+}
+
+int Uid_Init() {
+    Root_Init();
+    int go_on = Trv_uid_get();
+    if (g_identity.shared_root.empty()) g_identity.shared_root = g_folders.manage;
+    return go_on;
+}
+
+std::string Trv_Drive() {
+    std::string e = trv_bin_entry();
+    return e.empty() ? std::string() : e.substr(0, e.size() - 8);
+}
+
+std::string Trv_Dir() {
+    std::string e = trv_bin_entry();
+    if (!e.empty()) return e.substr(0, e.size() - 3);
+    std::string root = Root_Dir();
+    Dir_Make(root);
+    return root;
+}
+
+std::string Trv_Bin() {
+    std::string bin = Trv_Dir() + "BIN/";
+    Dir_Make(bin);
+    return bin;
+}
+
+std::string Get_UserName() {
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) return pw->pw_name;
+    if (const char* u = std::getenv("USER")) return u;
+    return {};
+}
+
+std::string Wf_Default_Url() { return Install_Setting("WF_URL", "http://localhost/cgi-bin/wf_main.cgi"); }
+
+void Uid_Load_ini(Identity& form) {
+    Root_Init();
+    form = Identity{};
+    // Network drive connections, whose user names the form preferred, do not
+    // exist here: the login name comes from the system below.
+    form.wf_url = Wf_Default_Url();
+    const std::string path = Uid_Path();
+    if (File_Exist(path)) {
+        std::vector<std::string> lines;
+        int count = 0;
+        (void)FileLoad_Line(lines, path, count);
+        form.full_name = line_at(lines, 0);
+        form.login = line_at(lines, 1);
+        form.id = U8_Left(line_at(lines, 2), 3);
+        form.phone = line_at(lines, 3);
+        form.fax = line_at(lines, 4);
+        form.mail = line_at(lines, 5);
+        form.shared_root = line_at(lines, 6);
+        form.trv_root = line_at(lines, 7);
+        if (lines.size() > 8) form.wf_url = line_at(lines, 8);
+        form.wf_id = line_at(lines, 9);
+        form.wf_pwd = Ango_Str_Dec(line_at(lines, 10), Cipher_Key());
+    }
+    if (form.login.empty()) form.login = Get_UserName();
+    if (form.shared_root.empty()) form.shared_root = form.trv_root;
+}
+
+int Uid_Save_Ini(const Identity& form) {
+    if (g_folders.root.empty()) Root_Init();
+    const std::string path = Uid_Path();
+    Dir_Make(g_folders.user);
+    std::vector<std::string> lines = {
+        U8_Left(form.full_name, 20), form.login, U8_Left(form.id, 3), form.phone, form.fax, form.mail,
+        form.shared_root, form.trv_root, form.wf_url, form.wf_id, Ango_Str_Enc(form.wf_pwd, Cipher_Key()),
+    };
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    int err = 0;
+    StepEnd end = Guarded("Save_Ini : " + path, err, [&] { return File_Write_All(path, Ansi_FromUtf8(text)); });
+    return end == StepEnd::Done ? 0 : err;
+}
+
+} // namespace trv
