@@ -3,6 +3,7 @@
 // its lead as a tag-0 byte (which the encoders drop) or is dropped.
 #include "shared/jcode/records.h"
 
+#include <bit>
 #include <cstring>
 
 namespace trv::jcode {
@@ -24,11 +25,12 @@ inline bool kana_byte(std::uint8_t c) { return c >= 0xA1 && c <= 0xDF; }
 
 namespace {
 
-inline std::uint32_t pack(std::uint8_t tag, std::uint8_t b2, std::uint8_t b3) {
-    const std::uint8_t b[4] = {kMark, tag, b2, b3};
-    std::uint32_t v;
-    std::memcpy(&v, b, 4);
-    return v;
+// A record as the 32-bit word whose bytes in memory are mark, tag, b2, b3.
+inline std::uint32_t pack(std::uint32_t tag, std::uint32_t b2, std::uint32_t b3) {
+    if constexpr (std::endian::native == std::endian::little)
+        return kMark | tag << 8 | b2 << 16 | b3 << 24;
+    else
+        return std::uint32_t{kMark} << 24 | tag << 16 | b2 << 8 | b3;
 }
 
 // Every one-byte Shift_JIS code as its finished record; 0 for a lead byte.
