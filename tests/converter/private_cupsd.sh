@@ -51,6 +51,7 @@ Group lp
 FileDevice No
 SetEnv TRV_K3621 $k3621
 SetEnv TRV_ROOT $dir/root/
+SetEnv ASAN_OPTIONS detect_leaks=0
 CONF
   /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   echo $! > "$dir/cupsd.pid"

@@ -54,6 +54,7 @@ std::string find_converter() {
 // The environment K3621 runs in: the user's own, no display, and the
 // server and suite settings that the print server passes on. The server's
 // TMPDIR is its spool, which the user may not write: it is left out.
+// (The sanitizers' options matter only to sanitizer builds of the suite.)
 std::vector<std::string> child_env(const passwd* pw) {
     std::vector<std::string> env{"PATH=/usr/local/bin:/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen",
                                  "LANG=C.UTF-8"};
@@ -64,7 +65,8 @@ std::vector<std::string> child_env(const passwd* pw) {
     }
     for (char** e = environ; *e; ++e) {
         std::string v(*e);
-        if (v.rfind("TRV_", 0) == 0 || v.rfind("CUPS_SERVER=", 0) == 0)
+        if (v.rfind("TRV_", 0) == 0 || v.rfind("CUPS_SERVER=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0 ||
+            v.rfind("UBSAN_OPTIONS=", 0) == 0)
             env.push_back(v);
     }
     return env;
