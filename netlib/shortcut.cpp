@@ -2,7 +2,7 @@
 
 #include "shared/fileops.h"
 #include "shared/platform/desktop.h"
-#include "shared/ui.h"
+#include "host_message.h"
 
 #include <strings.h>
 
@@ -20,7 +20,7 @@ bool Shortcut_Create(const std::string& link_path, const std::string& target, co
     // A shell link is saved into an existing folder only; none is created for it.
     const bool ok = !path.empty() && !target.empty() && (folder.empty() || Dir_Exist(folder)) &&
                     Desktop_WriteLink(path, target, args, "", "") == 1;
-    if (!ok) Msg_Box(kShortcutError, Buttons::Ok, "", Icon::None);
+    if (!ok) Host_Msg_Box(kShortcutError, "", Buttons::Ok, Icon::None);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base64.h"
 #include "filetime.h"
+#include "host_message.h"
 #include "letters.h"
 #include "md5.h"
 #include "stdio_x2.h"
@@ -11,7 +12,6 @@
 #include "webitems.h"
 
 #include "shared/platform/sysinfo.h"
-#include "shared/ui.h"
 
 #include <climits>
 #include <cstring>
@@ -199,7 +199,7 @@ TRV_EXPORT int32_t File_DateTime_Get(const char* path, char* date_out, char* tim
     return guarded(-1, -1, [&] {
         StampText t;
         if (FileTime_GetDos(path, false, t) != 0) {
-            Msg_Box("File Open Error", Buttons::Ok, path, Icon::Critical);
+            Host_Msg_Box("File Open Error", path, Buttons::Ok, Icon::Critical);
             return -1;
         }
         put_text(date_out, t.date);
