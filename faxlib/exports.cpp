@@ -97,7 +97,8 @@ int32_t Add(const char* target, const char* source) {
         src.Close();
         return File_CopyWithTime(source, target) ? M5133_ADD_TARGET_COPIED : M5133_ADD_WRITE_FAILED;
     }
-    if (SameFile(target, source)) return M5133_ADD_BAD_FORMAT;
+    // Appending a file to itself works too: the source's pages are all read
+    // before the first one is written.
     switch (Tiff_AppendPages(dst, src)) {
     case AppendResult::kOk: return M5133_ADD_OK;
     case AppendResult::kBadTarget:

@@ -8,18 +8,21 @@
 
 namespace fax_fuzz {
 
-static const std::string& Folder() {
-    static const std::string dir = [] {
-        std::string t = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/faxfuzzXXXXXX");
-        if (!mkdtemp(t.data())) std::abort();
-        std::atexit([] {
-            std::string cmd_dir = Folder();
-            for (const char* n : {"a", "b", "c", "d"}) std::remove((cmd_dir + "/" + n).c_str());
-            rmdir(cmd_dir.c_str());
-        });
-        return t;
-    }();
-    return dir;
+// Kept in a plain array: the clean-up at exit runs after string objects are gone.
+static char g_folder[64];
+
+static void RemoveFolder() {
+    for (const char* n : {"a", "b", "c", "d"}) std::remove((std::string(g_folder) + "/" + n).c_str());
+    rmdir(g_folder);
+}
+
+static std::string Folder() {
+    if (!g_folder[0]) {
+        std::snprintf(g_folder, sizeof g_folder, "%s/faxfuzzXXXXXX", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+        if (!mkdtemp(g_folder)) std::abort();
+        std::atexit(RemoveFolder);
+    }
+    return g_folder;
 }
 
 std::string Path(const char* name) { return Folder() + "/" + name; }

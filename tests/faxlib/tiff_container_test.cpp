@@ -223,7 +223,6 @@ TEST(TiffAppend, RefusedAppendsLeaveTheTargetAsItWas) {
         {"good.tif", "dir_outside.tif", M5133_ADD_BAD_FORMAT},
         {"mm.tif", "good.tif", M5133_ADD_BAD_FORMAT},
         {"dir_outside.tif", "good.tif", M5133_ADD_BAD_FORMAT},
-        {"good.tif", "good.tif", M5133_ADD_BAD_FORMAT},
     };
     for (const auto& c : cases) {
         const Bytes before = fax_test::ReadFile(dir / c.target);
@@ -232,6 +231,18 @@ TEST(TiffAppend, RefusedAppendsLeaveTheTargetAsItWas) {
     }
     EXPECT_EQ(fax_add_vb((dir / "none.tif").c_str(), (dir / "missing.tif").c_str()), M5133_ADD_NO_SOURCE);
     EXPECT_FALSE(std::filesystem::exists(dir / "none.tif"));
+}
+
+TEST(TiffAppend, AFileAppendedToItselfDoublesOnce) {
+    trv_test::TempDir dir;
+    const std::string f = dir / "f.tif";
+    const auto pages = Pages(2, 8, 5);
+    ASSERT_TRUE(fax_test::WriteTiff(f, pages));
+    ASSERT_EQ(fax_add_vb(f.c_str(), f.c_str()), M5133_ADD_OK);
+    std::vector<OutPage> got;
+    ASSERT_TRUE(fax_test::ReadTiff(f, got));
+    ASSERT_EQ(got.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(got[i].image == pages[i % 2].image) << i;
 }
 
 TEST(TiffAppend, ShortDocumentNameStaysInItsEntry) {
