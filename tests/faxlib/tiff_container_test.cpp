@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <regex>
 #include <fcntl.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "faxlib/fax_state.h"
 #include "faxlib/include/m5133.h"
@@ -320,4 +324,37 @@ TEST(TiffProbe, PagesAndCompressionOfSmallAndForeignFiles) {
         EXPECT_EQ(fax_pages_vb((dir / c.file).c_str()), c.pages) << c.file;
         EXPECT_EQ(fax_comptype_vb((dir / c.file).c_str()), c.comptype) << c.file;
     }
+}
+
+namespace {
+// Runs `f` in a child process whose files cannot grow past `limit` bytes and
+// returns its result.
+template <class F>
+int WithFileSizeLimit(rlim_t limit, F f) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        const rlimit rl{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        _exit(f() & 0xFF);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? int(int8_t(WEXITSTATUS(status))) : -100;
+}
+} // namespace
+
+TEST(TiffWrites, FailedWritesAreReportedAndAppendsRolledBack) {
+    trv_test::TempDir dir;
+    const std::string in = dir / "in.tif", out = dir / "out.tif";
+    ASSERT_TRUE(fax_test::WriteTiff(in, Pages(3, 2)));
+    const auto size = std::filesystem::file_size(in);
+    // The conversion goes on to the end and reports code 21.
+    EXPECT_EQ(WithFileSizeLimit(700, [&] { return fax_cnv_vb(in.c_str(), out.c_str(), 0); }),
+              M5133_CNV_WRITE_FAILED);
+    // An append that cannot be written leaves the target as it was.
+    const Bytes before = fax_test::ReadFile(in);
+    EXPECT_EQ(WithFileSizeLimit(size + 600, [&] { return fax_add_vb(in.c_str(), in.c_str()); }), M5133_ADD_WRITE_FAILED);
+    EXPECT_EQ(fax_test::ReadFile(in), before);
+    EXPECT_EQ(fax_pages_vb(in.c_str()), 3);
 }
