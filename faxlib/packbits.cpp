@@ -38,7 +38,21 @@ PackBitsDecoded PackBits_Decode(const uint8_t* in, size_t len, uint8_t* out, siz
     while (i < len) {
         const int n = int8_t(byte(i));
         ++i;
-        if (n >= 0) {
+        if (n >= 0 && !reverse && n < 16 && len - i > size_t(n) && cap - o > size_t(n)) {
+            // Short literal inside both areas: two overlapping fixed-size copies.
+            const size_t k = size_t(n) + 1;
+            if (k >= 8) {
+                std::memcpy(out + o, in + i, 8);
+                std::memcpy(out + o + k - 8, in + i + k - 8, 8);
+            } else if (k >= 4) {
+                std::memcpy(out + o, in + i, 4);
+                std::memcpy(out + o + k - 4, in + i + k - 4, 4);
+            } else {
+                for (size_t j = 0; j < k; ++j) out[o + j] = in[i + j];
+            }
+            o += k;
+            i += k;
+        } else if (n >= 0) {
             size_t want = size_t(n) + 1;
             size_t take = want;
             if (take > len - i) take = len - i;
