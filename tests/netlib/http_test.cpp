@@ -116,7 +116,7 @@ TEST(HttpPost, BodyHeadersAndPathAsTheServerReceivesThem) {
     ASSERT_EQ(WWW_POST(server.Url("/cgi%2Dbin/a%20b.cgi?q=%41&r=1").c_str(), form.c_str(), buf, sizeof buf), 0);
     EXPECT_EQ(std::string(buf), "got " + std::to_string(form.size()));
 
-    const std::string multi = std::string("--x\r\n\0\xFF binary", 16);
+    const std::string multi = std::string("--x\r\n\0\xFF binary", 14);
     ASSERT_EQ(WWW_POST_MULTI(server.Url("/up").c_str(), reinterpret_cast<const unsigned char*>(multi.data()),
                              static_cast<int32_t>(multi.size()), buf, sizeof buf),
               0);

@@ -66,7 +66,7 @@ TEST(Letters, ByteValuesAndTheirLetters) {
 
 TEST(Upload, FileIsSavedUnderThePrefixAndItsExtension) {
     trv_test::TempDir d;
-    const std::string content = std::string("binary\0\r\n--data", 16);
+    const std::string content = std::string("binary\0\r\n--data", 15);
     struct Case {
         std::string attr, name_out, saved_as;
     };
