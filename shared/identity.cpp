@@ -7,12 +7,12 @@
 #include "shared/install_settings.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
+#include "shared/platform/sysinfo.h"
 #include "shared/records.h"
 #include "shared/textutil.h"
 #include "shared/ui.h"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace trv {
@@ -132,11 +132,7 @@ std::string Trv_Bin() {
     return bin;
 }
 
-std::string Get_UserName() {
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) return pw->pw_name;
-    if (const char* u = std::getenv("USER")) return u;
-    return {};
-}
+std::string Get_UserName() { return Login_Name(); }
 
 std::string Wf_Default_Url() { return Install_Setting("WF_URL", "http://localhost/cgi-bin/wf_main.cgi"); }
 

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
 
 namespace trv {
 
@@ -79,6 +81,47 @@ bool QtUi::SaveFileName(const std::string& title, const std::string& start, std:
     if (r.isEmpty()) return false;
     chosen = r.toStdString();
     return true;
+}
+
+namespace {
+// The classic filter "description|pattern|description|pattern" in Qt's form
+// "description (pattern);;...".
+QString qt_filter(const std::string& classic) {
+    QStringList parts = QString::fromStdString(classic).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(';', ' ');
+        out << parts[i] + " (" + pattern + ")";
+    }
+    return out.join(";;");
+}
+} // namespace
+
+bool QtUi::OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
+                        std::string& chosen) {
+    QString r = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString::fromStdString(start),
+                                             qt_filter(filter));
+    if (r.isEmpty()) return false;
+    chosen = r.toStdString();
+    return true;
+}
+
+bool QtUi::BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) {
+    QString r = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title), QString::fromStdString(start));
+    if (r.isEmpty()) return false;
+    chosen = r.toStdString();
+    if (chosen.back() != '/') chosen += '/';
+    return true;
+}
+
+void QtUi::Notice(const std::string& text, const std::string& caption, int seconds) {
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    if (seconds > 0) QTimer::singleShot(seconds * 1000, &box, &QMessageBox::accept);
+    box.exec();
 }
 
 void QtUi::ProcessEvents() {

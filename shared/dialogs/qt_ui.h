@@ -10,6 +10,10 @@ public:
                    Answer default_answer) override;
     bool Input(const std::string& prompt, const std::string& title, std::string& value, bool masked) override;
     bool SaveFileName(const std::string& title, const std::string& start, std::string& chosen) override;
+    bool OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
+                      std::string& chosen) override;
+    bool BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) override;
+    void Notice(const std::string& text, const std::string& caption, int seconds) override;
     void ProcessEvents() override;
     [[nodiscard]] bool Interactive() const override { return true; }
 };
