@@ -345,16 +345,20 @@ int GsPdfWrite(const std::string& input, const std::string& output, const std::s
         Msg_Box("GSを設定してください");
         return 0;
     }
-    const std::string tmpdir = temp_folder();
-    const std::string prefix = tmpdir + Program_Name() + stamp(tag);
+    // The temporary folder, or (when this user cannot write there) the
+    // output's own folder: spaces are harmless in an argument vector, the
+    // copies only keep the names the interpreter sees plain.
+    std::string tmpdir = temp_folder();
+    if (!Dir_Make(tmpdir) || ::access(tmpdir.c_str(), W_OK) != 0) tmpdir = Folder_Slash(Path_Folder(output));
+    // The process id keeps two runs of the same second (several converters
+    // run at once) from sharing a temporary name.
+    const std::string prefix = tmpdir + Program_Name() + stamp(tag) + "_" + std::to_string(::getpid());
     std::string in = input, out = output, in_copy, out_tmp;
-    if (input.find(' ') != std::string::npos) {
-        (void)Dir_Make(tmpdir);
+    if (input.find(' ') != std::string::npos && prefix.find(' ') == std::string::npos) {
         in_copy = prefix + "$$$.ps";
         if (File_cpy(input, in_copy)) in = in_copy;
     }
-    if (output.find(' ') != std::string::npos) {
-        (void)Dir_Make(tmpdir);
+    if (output.find(' ') != std::string::npos && prefix.find(' ') == std::string::npos) {
         out_tmp = prefix + "$$$.pdf";
         out = out_tmp;
     }
@@ -364,8 +368,7 @@ int GsPdfWrite(const std::string& input, const std::string& output, const std::s
     std::string page_prefix;
     std::string out_arg = escape_percent(out);
     if (paged) {
-        (void)Dir_Make(tmpdir);
-        page_prefix = prefix + "_" + std::to_string(::getpid()) + "$$$_p";
+        page_prefix = prefix + "$$$_p";
         out_arg = escape_percent(page_prefix) + "%d.img";
     }
     (void)GsLocate();
