@@ -76,12 +76,12 @@ bool split_form4(const std::string& bytes, Form4& f) {
     return true;
 }
 
-int load_form4(const std::string& path, Form4& f) {
+int load_form4(const std::string& path, Form4& f, const char* who) {
     if (!File_Exist(path) || File_Size(path) == 0) return 0;
     std::string bytes;
     if (FileLoad_Byte(bytes, path) <= 0) return 0;
     if (!split_form4(bytes, f)) {
-        Log_Err("AngoFileY : not an enciphered file (shorter than its trailer) : " + path);
+        Log_Err(std::string(who) + " : not an enciphered file (shorter than its trailer) : " + path);
         return 0;
     }
     return 1;
@@ -198,7 +198,7 @@ int FileSave_Byte_Ango(const std::string& bytes, const std::string& path, const 
 int FileLoad_Byte_Ango(std::string& bytes, const std::string& path, std::string& key, std::string& ango) {
     if (!File_Exist(path) || File_Size(path) <= static_cast<long long>(kAngoBlock)) return 0;
     std::string all;
-    int r = Rec_Load_Whole("FileLoad_Byte_Ango " + path, path, all);
+    int r = Rec_Load_Whole("FileLoad_Byte_Ango " + path, path, all, true);
     if (r < 0) return -1;
     if (all.size() <= kAngoBlock) return 0; // shrank since the size test
     const std::size_t d = all.size() - kAngoBlock;
@@ -259,7 +259,7 @@ int AngoFileX_Set(const std::string& source, const std::string& target, int pwd_
 
 std::string AngoFileY(const std::string& path, const std::string& folder, std::string& name, int show_ok) {
     Form4 f;
-    if (!load_form4(path, f)) return {};
+    if (!load_form4(path, f, "AngoFileY")) return {};
     if (name.empty()) name = plain_file_name(f.name);
     if (name.empty()) {
         Log_Err("AngoFileY : no usable file name stored : " + path);
@@ -292,14 +292,14 @@ std::string AngoFileY(const std::string& path, const std::string& folder, std::s
 
 std::string AngoFileY_Mem(const std::string& path, std::string& bytes) {
     Form4 f;
-    if (!load_form4(path, f)) return {};
+    if (!load_form4(path, f, "AngoFileY_Mem")) return {};
     bytes = std::move(f.body);
     return f.name;
 }
 
 std::string AngoFile_Head(const std::string& path, std::string& name) {
     Form4 f;
-    if (!load_form4(path, f)) return {};
+    if (!load_form4(path, f, "AngoFile_Head")) return {};
     name = f.name;
     return f.key;
 }

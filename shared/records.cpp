@@ -129,14 +129,14 @@ int Rec_Save_Whole(const std::string& where, const std::string& path, const std:
     return end == StepEnd::Done ? 0 : err;
 }
 
-int Rec_Load_Whole(const std::string& where, const std::string& path, std::string& bytes) {
+int Rec_Load_Whole(const std::string& where, const std::string& path, std::string& bytes, bool ignore_gives_up) {
     bytes.clear();
     if (!File_Exist(path) || File_Size(path) == 0) return 0;
     int err = 0;
     StepEnd end = Guarded(where, err, [&] {
         return File_Read_Bytes(path, bytes) ? 0 : Err_FromErrno(errno, path);
     });
-    if (end == StepEnd::Abort) {
+    if (end == StepEnd::Abort || (end == StepEnd::Ignored && ignore_gives_up)) {
         bytes.clear();
         return -err;
     }

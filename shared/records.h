@@ -85,7 +85,9 @@ int MIR_ID_GETUP2PUT(const std::string& path, int value);
 // `clear_readonly`: a read-only file is replaced (else error 75). 0 or the error number.
 int Rec_Save_Whole(const std::string& where, const std::string& path, const std::string& bytes, bool clear_readonly,
                    On70 on70);
-// Loads the whole file: 1 with `bytes` filled, 0 when missing or empty, -error after an abandoned error.
-int Rec_Load_Whole(const std::string& where, const std::string& path, std::string& bytes);
+// Loads the whole file: 1 with `bytes` filled, 0 when missing or empty, -error after an abandoned error
+// (with `ignore_gives_up`, an Ignore answer gives up as well).
+int Rec_Load_Whole(const std::string& where, const std::string& path, std::string& bytes,
+                   bool ignore_gives_up = false);
 
 } // namespace trv
