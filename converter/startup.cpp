@@ -127,6 +127,16 @@ std::vector<std::string> Cmd_Parts(const std::vector<std::string>& args) {
     if (args.size() == 1) {
         std::string one = no_quotes(args[0]);
         if (File_Exist(one)) return {one};
+        // The classic one-text form "<document>/<output name>/<words>": the
+        // longest leading path that names a file is the document.
+        for (std::size_t slash = one.rfind('/'); slash != std::string::npos && slash > 0;
+             slash = one.rfind('/', slash - 1)) {
+            if (!File_Exist(one.substr(0, slash))) continue;
+            std::vector<std::string> rest = Str_Split2(one.substr(slash + 1), "/");
+            parts.push_back(one.substr(0, slash));
+            parts.insert(parts.end(), rest.begin(), rest.end());
+            return parts;
+        }
         return Str_Split2(one, "/");
     }
     for (const auto& a : args) parts.push_back(no_quotes(a));

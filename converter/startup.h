@@ -23,9 +23,11 @@ struct JobState {
 
 // The command line as the parts of the classic "/"-separated text. Several
 // arguments are the parts themselves (input path, output path, option
-// words), so paths keep their "/"; a single argument that names no file is
-// the classic text, split at every "/" ("/PDF" gives "", "PDF"). Double
-// quotes are removed.
+// words), so paths keep their "/". A single argument that names no file is
+// the classic text: when a leading part of it up to a "/" names a file, that
+// is the document and the rest is split at "/" ("/d/a.ps/x.PDF/BAT");
+// otherwise it is split at every "/" ("/PDF" gives "", "PDF"). Double quotes
+// are removed.
 [[nodiscard]] std::vector<std::string> Cmd_Parts(const std::vector<std::string>& args);
 
 // Reads one option word (trimmed, upper-cased). `handOff` selects the table

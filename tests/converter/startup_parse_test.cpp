@@ -21,6 +21,8 @@ TEST(CommandLine, PartsOfTheLinuxAndTheClassicForms) {
         {{"\"" + doc + "\""}, {doc}},                      // quotes removed, "/" of the path kept
         {{doc, "/o/y.tif", "BAT"}, {doc, "/o/y.tif", "BAT"}},
         {{"\"" + doc + "\"", "", "end"}, {doc, "", "end"}},
+        {{doc + "/y.tif/BAT"}, {doc, "y.tif", "BAT"}},     // classic one text after a document
+        {{doc + "//END"}, {doc, "", "END"}},
     };
     for (const auto& [args, parts] : cases) EXPECT_EQ(trv::Cmd_Parts(args), parts) << (args.empty() ? "" : args[0]);
 }
