@@ -9,10 +9,10 @@
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
+#include "shared/identity.h"
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
-#include "shared/platform/sysinfo.h"
 #include "shared/textutil.h"
 #include "shared/ui.h"
 
@@ -118,8 +118,8 @@ JobState& Job() {
 }
 
 std::string K3621_UserFolder() {
-    std::string login = Login_Name();
-    return Root_Dir() + "USERS/" + (login.empty() ? std::string("ZZZ") : login) + "/";
+    Root_Init();
+    return Trv_Folders().user;
 }
 
 std::vector<std::string> Cmd_Parts(const std::vector<std::string>& args) {
@@ -229,7 +229,9 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
 
     // 1-4: root, user folder, defaults, settings file, work folder.
     job = JobState{};
-    job.UserFolder = K3621_UserFolder();
+    // The user's identity; without a registered ID headless runs go on (logged).
+    if (!Uid_Init()) return 0;
+    job.UserFolder = Trv_Folders().user;
     s = ConverterSettings{};
     (void)LoadSettings(s, Settings_Path(job.UserFolder));
     if (trim(s.WorkFolder).empty()) s.WorkFolder = job.UserFolder + "PdfWriter";
