@@ -256,3 +256,30 @@ TEST_F(Files, DialogsAndFoldersGoThroughTheQuestionInterface) {
     EXPECT_EQ(Special_Folder(3), "");
     EXPECT_FALSE(Special_Folder(0).empty());
 }
+
+namespace {
+class CountingUi : public ScriptedUi {
+public:
+    int events = 0;
+    void ProcessEvents() override { ++events; }
+};
+} // namespace
+
+TEST_F(Files, WaitStepsAndTrash) {
+    CountingUi counting;
+    Ui_Set(&counting);
+    Wait(100);
+    EXPECT_EQ(counting.events, 11) << "100 ms are 11 steps of 10 ms";
+    counting.events = 0;
+    Wait(0);
+    EXPECT_EQ(counting.events, 1);
+    Ui_Set(&ui);
+
+    ::setenv("XDG_DATA_HOME", (dir.str() + "xdg").c_str(), 1);
+    Put(dir / "old.txt", "to the trash");
+    EXPECT_EQ(File_Trash(dir / "old.txt"), 1);
+    EXPECT_EQ(File_Exist(dir / "old.txt"), 0);
+    EXPECT_EQ(Read(dir / "xdg/Trash/files/old.txt"), "to the trash");
+    EXPECT_EQ(File_Trash(dir / "old.txt"), 0) << "nothing to move";
+    ::unsetenv("XDG_DATA_HOME");
+}
