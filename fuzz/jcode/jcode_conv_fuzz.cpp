@@ -1,8 +1,10 @@
 // Jcode_Conv with a source and a target name taken from the input (known names,
 // near misses and arbitrary text) over the remaining bytes. Checks what must
 // hold for any input: no crash, no read or write outside the arrays (the
-// sanitizers watch), and the output bound of five bytes per input byte.
+// sanitizers watch), the output bound of five bytes per input byte, and the
+// direct SJIS -> EUC path agreeing with the record stages.
 #include "shared/jcode/jcode.h"
+#include "shared/jcode/records.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +30,14 @@ std::string name(const std::uint8_t*& data, std::size_t& size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The direct SJIS -> EUC path must give what the record stages give.
+    {
+        std::string_view raw(reinterpret_cast<const char*>(data), size);
+        std::string direct, records;
+        (void)trv::jcode::ByteLevel_Convert(raw, "SJIS", "EUC", direct);
+        (void)trv::jcode::ByteLevel_Convert_Records(raw, "SJIS", "EUC", records);
+        if (direct != records) std::abort();
+    }
     std::string source = name(data, size);
     std::string target = name(data, size);
     std::string bytes(reinterpret_cast<const char*>(data), size);

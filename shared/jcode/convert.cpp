@@ -57,6 +57,21 @@ void advise_large(std::string& s) {
 } // namespace
 
 bool ByteLevel_Convert(std::string_view in, std::string_view source, std::string_view target, std::string& out) {
+    if (source_of(source) == Src::Sjis && target_of(target) == Dst::Euc) {
+        std::string result;
+        result.reserve(output_bound(in.size(), Dst::Euc));
+        advise_large(result);
+        Sjis_To_Euc_Direct(in, result);
+        if (result.size() < (1u << 20) && result.capacity() > result.size() + result.size() / 2 + 4096)
+            result.shrink_to_fit();
+        out = std::move(result);
+        return true;
+    }
+    return ByteLevel_Convert_Records(in, source, target, out);
+}
+
+bool ByteLevel_Convert_Records(std::string_view in, std::string_view source, std::string_view target,
+                               std::string& out) {
     Dst dst = target_of(target);
     if (dst == Dst::Unknown) return false;
     Src src = source_of(source);

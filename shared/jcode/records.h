@@ -81,5 +81,11 @@ namespace trv::jcode {
 // (`out` untouched).
 [[nodiscard]] bool ByteLevel_Convert(std::string_view in, std::string_view source, std::string_view target,
                                      std::string& out);
+// The same with the record stages run chunk by chunk for every pair of names
+// (ByteLevel_Convert takes a direct path for SJIS -> EUC that gives the same bytes).
+[[nodiscard]] bool ByteLevel_Convert_Records(std::string_view in, std::string_view source, std::string_view target,
+                                             std::string& out);
+// SJIS -> EUC appended to `out`, through tables made by the record stages.
+void Sjis_To_Euc_Direct(std::string_view in, std::string& out);
 
 } // namespace trv::jcode

@@ -135,6 +135,22 @@ TEST(JcodeConv, RecordsSurviveEveryChunkBoundary) {
     EXPECT_EQ(conv(sjis, "SJIS", "SJIS"), sjis);
 }
 
+TEST(JcodeConv, DirectSjisToEucGivesTheRecordsOutput) {
+    // Every byte value in every position: all codes, cut pairs, leads before
+    // one-byte codes, and a lead as the very last byte.
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        for (int t = 0; t < 256; t += 7) bytes += {static_cast<char>(c), static_cast<char>(t)};
+    unsigned x = 1;
+    for (int i = 0; i < 100000; ++i) bytes += static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    bytes += '\x81';
+    std::string direct, records;
+    ASSERT_TRUE(ByteLevel_Convert(bytes, "SJIS", "EUC", direct));
+    ASSERT_TRUE(ByteLevel_Convert_Records(bytes, "SJIS", "EUC", records));
+    EXPECT_TRUE(direct == records);
+    EXPECT_GT(direct.size(), 100000u);
+}
+
 TEST(JcodeChk, GuessesFromEscapesAndByteCounts) {
     struct Case {
         std::string bytes;
