@@ -10,25 +10,29 @@ RUNS = 5
 
 
 def run(steps):
-    """Runs the commands in order; returns (seconds, peak KiB of any of them).
+    """Runs the commands in order; returns (wall seconds, CPU seconds, peak KiB
+    of any of them).
 
     Each command runs under GNU time, whose own small process starts it: a
     child started straight from this interpreter would count the
     interpreter's memory as its own."""
     t0 = time.perf_counter()
     peak = 0
+    cpu = 0.0
     for argv in steps:
-        p = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv,
+        p = subprocess.run(["/usr/bin/time", "-f", "%M %U %S"] + argv,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if p.returncode != 0:
             sys.exit(f"failed: {' '.join(argv)}: {p.stderr}")
-        peak = max(peak, int(p.stderr.strip().splitlines()[-1]))
-    return time.perf_counter() - t0, peak
+        kib, user, system = p.stderr.strip().splitlines()[-1].split()
+        peak = max(peak, int(kib))
+        cpu += float(user) + float(system)
+    return time.perf_counter() - t0, cpu, peak
 
 
 def best(steps):
     results = [run(steps) for _ in range(RUNS)]
-    return min(r[0] for r in results), max(r[1] for r in results)
+    return min(r[0] for r in results), min(r[1] for r in results), max(r[2] for r in results)
 
 
 def main():
@@ -46,12 +50,13 @@ def main():
          [["tiffcp", src, b, out]]),
     ]
     print(f"input: {src} ({os.path.getsize(src)} bytes), best of {RUNS} runs")
-    print(f"{'case':28} {'m5133 s':>9} {'tiffcp s':>9} {'speed':>7} {'m5133 KiB':>10} {'tiffcp KiB':>10} {'memory':>7}")
+    print("speed = tiffcp time / m5133 time; memory = m5133 peak / tiffcp peak")
+    print(f"{'case':28} {'wall s':>13} {'speed':>7} {'cpu s':>13} {'speed':>7} {'peak KiB':>15} {'memory':>7}")
     for name, ours, peer in cases:
-        # Interleave so both see the same machine state.
-        to, mo = best(ours)
-        tp, mp = best(peer)
-        print(f"{name:28} {to:9.3f} {tp:9.3f} {tp / to:6.2f}x {mo:10d} {mp:10d} {mo / mp:6.2f}x")
+        wo, co, mo = best(ours)
+        wp, cp, mp = best(peer)
+        print(f"{name:28} {wo:6.3f}/{wp:6.3f} {wp / wo:6.2f}x {co:6.2f}/{cp:6.2f} {cp / max(co, 0.005):6.2f}x"
+              f" {mo:7d}/{mp:7d} {mo / mp:6.2f}x")
 
 
 if __name__ == "__main__":
