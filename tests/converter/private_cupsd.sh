@@ -45,6 +45,7 @@ TempDir $dir/spool/tmp
 ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
+Printcap $dir/etc/printcap
 SystemGroup root
 User lp
 Group lp
