@@ -1,5 +1,6 @@
 #include "tiff_append.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -50,7 +51,8 @@ bool ReadSource(const FaxFile& src, std::vector<SourcePage>& pages) {
 
 // The field at the end of the target's chain: its next-directory field that
 // holds 0, or one that leads back to a directory already met (the loop is
-// cut there). False when a directory of the target lies outside it.
+// cut there). False when a directory of the target lies outside it or two of
+// its directories overlap (one field could then end two chains).
 bool FindLink(const FaxFile& dst, uint32_t& link, uint32_t& old_value) {
     uint32_t first = 0;
     if (!Tiff_ReadHeader(dst, first)) return false;
@@ -58,13 +60,18 @@ bool FindLink(const FaxFile& dst, uint32_t& link, uint32_t& old_value) {
     old_value = first;
     TiffChain chain;
     TiffDir dir;
+    std::vector<std::pair<uint64_t, uint64_t>> spans; // [start, end) of each directory
     uint32_t off = first;
     while (chain.FirstVisit(off)) {
         if (!Tiff_ReadDir(dst, off, dir)) return false;
         link = off + 2 + 12 * uint32_t(dir.entries.size());
+        spans.emplace_back(off, uint64_t(link) + 4);
         old_value = dir.next;
         off = dir.next;
     }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second) return false;
     return true;
 }
 
