@@ -53,8 +53,9 @@ enum {
     M5133_ADD_TARGET_COPIED = -1, /* target could not be opened: the source was copied to
                                      the target path instead (how a join begins) */
     M5133_ADD_NO_SOURCE = -2,     /* source could not be opened; target unchanged */
-    M5133_ADD_BAD_FORMAT = -3,    /* target or source is not a little-endian TIFF (or its
-                                     directories point outside the file); target unchanged */
+    M5133_ADD_BAD_FORMAT = -3,    /* target or source is not a little-endian TIFF, or its
+                                     directories or strips lie outside the file, or the
+                                     target's directories overlap; target unchanged */
     M5133_ADD_WRITE_FAILED = -4   /* the target could not be written; it is left as it was
                                      (a failed first copy leaves no target) */
 };
