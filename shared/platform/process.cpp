@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <algorithm>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -115,25 +119,39 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
     }
     r.started = true;
     if (!opt.wait) return r;
+    // The child's end wakes us at once through a pidfd; between wake-ups the
+    // windows get their turn every 10 ms (headless runs just sleep in poll).
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool interactive = Ui().Interactive();
     auto start = std::chrono::steady_clock::now();
-    int polls = 0;
     for (;;) {
         int status = 0;
         pid_t w = ::waitpid(pid, &status, WNOHANG);
         if (w == pid) {
             r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return r;
+            break;
         }
-        if (w < 0 && errno != EINTR) return r;
-        if (opt.timeout_ms > 0 &&
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(opt.timeout_ms)) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return r;
+        if (w < 0 && errno != EINTR) break;
+        int slice = interactive ? 10 : 1000;
+        if (opt.timeout_ms > 0) {
+            auto used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            if (used.count() >= opt.timeout_ms) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            slice = std::min<int>(slice, opt.timeout_ms - static_cast<int>(used.count()));
         }
-        // Quick children are noticed at once; long ones are polled gently.
-        Wait(polls++ < 50 ? 1 : 10);
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            ::poll(&p, 1, slice);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (interactive) Ui().ProcessEvents();
     }
+    if (pidfd >= 0) ::close(pidfd);
+    return r;
 }
 
 int Shell_run(const std::string& command_line, int /*window_style*/, bool wait) {
