@@ -44,6 +44,12 @@ std::size_t output_bound(std::size_t n, Dst d) {
 
 constexpr std::size_t kChunk = 4096;  // records per round
 
+// Trims the slack of a small buffer; a large one's untouched pages cost no
+// memory, and copying it would double the peak.
+void trim(std::string& s) {
+    if (s.size() < (1u << 20) && s.capacity() > s.size() + s.size() / 2 + 4096) s.shrink_to_fit();
+}
+
 // A large output buffer is filled front to back once: ask for huge pages so
 // the kernel takes one fault per 2 MB instead of one per 4 KB.
 void advise_large(std::string& s) {
@@ -62,8 +68,7 @@ bool ByteLevel_Convert(std::string_view in, std::string_view source, std::string
         result.reserve(output_bound(in.size(), Dst::Euc));
         advise_large(result);
         Sjis_To_Euc_Direct(in, result);
-        if (result.size() < (1u << 20) && result.capacity() > result.size() + result.size() / 2 + 4096)
-            result.shrink_to_fit();
+        trim(result);
         out = std::move(result);
         return true;
     }
@@ -117,10 +122,7 @@ bool ByteLevel_Convert_Records(std::string_view in, std::string_view source, std
         out = Ansi_ToUtf8(result);
         return true;
     }
-    // Trim the slack of a small buffer; a large one's untouched pages cost no memory,
-    // and copying it would double the peak.
-    if (result.size() < (1u << 20) && result.capacity() > result.size() + result.size() / 2 + 4096)
-        result.shrink_to_fit();
+    trim(result);
     out = std::move(result);
     return true;
 }

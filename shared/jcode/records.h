@@ -7,10 +7,12 @@
 // Decoders append records, the normaliser rewrites them in place, encoders
 // consume them. The stages work on caller-owned buffers so the converter can
 // run them chunk by chunk with a fixed amount of memory.
+#include "shared/jcode/sjis2004.h"  // Sjis_FromRowCell, Sjis_ToRowCell
+
 #include <cstddef>
 #include <cstdint>
-
-#include "shared/jcode/sjis2004.h"  // Sjis_FromRowCell, Sjis_ToRowCell
+#include <string>
+#include <string_view>
 
 namespace trv::jcode {
 
@@ -66,13 +68,6 @@ std::size_t Encode_Euc(const std::uint8_t* rec, std::size_t count, std::uint8_t*
 std::size_t Encode_Jis(const std::uint8_t* rec, std::size_t count, std::uint8_t* out, JisEncodeState& st);
 // Returns to ASCII at the end of the output when needed.
 std::size_t Encode_Jis_End(std::uint8_t* out, JisEncodeState& st);
-
-} // namespace trv::jcode
-
-#include <string>
-#include <string_view>
-
-namespace trv::jcode {
 
 // The byte-level route: decoder of `source` ("SJIS", "EUC", "JIS"; any other
 // name reads the bytes as records), normaliser, encoder of `target` ("SJIS",
