@@ -56,10 +56,15 @@ std::string Iconv_Convert(std::string_view in, const char* from, const char* to,
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
         // EILSEQ / EINVAL: the character cannot be held (or is malformed).
+        // A stateful target (ISO-2022-JP) goes back to ASCII first, so the
+        // "?" is not read as half of a two-byte character.
         if (ok) *ok = false;
+        op = buf;
+        ol = sizeof buf;
+        iconv(cd, nullptr, nullptr, &op, &ol);
+        out.append(buf, static_cast<std::size_t>(op - buf));
         out.push_back('?');
         rest.remove_prefix(bad_seq_len(rest, from));
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     // Flush any shift state (stateful encodings such as ISO-2022-JP).
     char* op = buf;

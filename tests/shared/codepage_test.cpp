@@ -28,6 +28,14 @@ TEST(CodePage, CharacterCp932CannotHoldBecomesQuestionMark) {
     EXPECT_EQ(Ansi_ToUtf8("\x81"), "?");            // a lone lead byte
 }
 
+TEST(CodePage, ReplacementInAStatefulTargetStandsInAscii) {
+    // "日" is held, the emoji is not: the "?" must follow the return to ASCII.
+    bool ok = true;
+    std::string jis = Iconv_Convert("日😀本", "UTF-8", "ISO-2022-JP", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(jis, "\x1b$BF|\x1b(B?\x1b$BK\\\x1b(B");
+}
+
 TEST(CodePage, CountsBytesAndCharacters) {
     EXPECT_EQ(Ansi_Len("aあ"), 3u);
     EXPECT_EQ(U8_Len("aあ😀"), 3u);
