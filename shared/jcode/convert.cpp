@@ -63,14 +63,18 @@ void advise_large(std::string& s) {
 } // namespace
 
 bool ByteLevel_Convert(std::string_view in, std::string_view source, std::string_view target, std::string& out) {
-    if (source_of(source) == Src::Sjis && target_of(target) == Dst::Euc) {
-        std::string result;
-        result.reserve(output_bound(in.size(), Dst::Euc));
-        advise_large(result);
-        Sjis_To_Euc_Direct(in, result);
-        trim(result);
-        out = std::move(result);
-        return true;
+    const Dst dst = target_of(target);
+    if (source_of(source) == Src::Sjis && (dst == Dst::Euc || dst == Dst::Jis)) {
+        const DirectRoute r = dst == Dst::Euc ? DirectRoute::SjisToEuc : DirectRoute::SjisToJis;
+        if (Direct_Available(r)) {
+            std::string result;
+            result.reserve(output_bound(in.size(), dst));
+            advise_large(result);
+            Direct_Convert(r, in, result);
+            trim(result);
+            out = std::move(result);
+            return true;
+        }
     }
     return ByteLevel_Convert_Records(in, source, target, out);
 }
@@ -132,13 +136,17 @@ bool ByteLevel_Convert_Records(std::string_view in, std::string_view source, std
 std::string Jcode_Conv(std::string& bytes, const std::string& target, std::string& source, int option) {
     (void)option;
     if (source == "SJIS" && target == "JIS") {
-        // Through the text and back, as code page 50221 does; each stage's input
-        // is released before the next one runs, to keep the peak memory low.
-        std::string text = Ansi_ToUtf8(bytes);
-        std::string().swap(bytes);
-        std::string sjis = Ansi_FromUtf8(text);
-        std::string().swap(text);
-        bytes = jcode::Cp932_To_Iso2022(sjis, false);
+        // Code page 50221: through the text and back, then the JIS framing.
+        if (jcode::Direct_Available(jcode::DirectRoute::SjisToJis50221)) {
+            std::string out;
+            out.reserve(4 * bytes.size() + jcode::kMaxJisTail);
+            jcode::advise_large(out);
+            jcode::Direct_Convert(jcode::DirectRoute::SjisToJis50221, bytes, out);
+            jcode::trim(out);
+            bytes = std::move(out);
+        } else {
+            bytes = jcode::Sjis_To_Jis_Cp50221_Stages(bytes);
+        }
         return {};
     }
     if (source == "UTF" || source == "UTF8") {

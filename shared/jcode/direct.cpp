@@ -1,9 +1,11 @@
-// SJIS -> EUC without materialising the records of the whole text. Each
-// one-byte code and each lead/trail pair maps to the output that the decoder,
-// the normaliser and the encoder give for it; the tables are made by running
-// exactly those stages over every code, so the result is the same byte for
-// byte (a test and the fuzz target compare the two paths). Worth it because
-// this pair is the one the mail path converts in bulk.
+// Table-driven conversions from Shift_JIS that give exactly the bytes of the
+// staged routes without running them per character. Each one-byte code and
+// each lead/trail pair maps to one output unit; the tables are made at first
+// use by running the staged route itself over every code, so the result is
+// the same byte for byte (tests over every code and the fuzz target compare
+// the two). Worth it because these pairs are the ones converted in bulk.
+#include "shared/codepage.h"
+#include "shared/jcode/internal.h"
 #include "shared/jcode/records.h"
 
 #include <bit>
@@ -14,16 +16,16 @@ namespace trv::jcode {
 
 namespace {
 
-struct Entry {
-    std::uint8_t b[3];  // output bytes
-    std::uint8_t meta;  // output length (0-3) | kLead | kPair
+// An output unit as one 32-bit word: bytes b[0..2] in memory order, then meta.
+struct Unit {
+    std::uint8_t b[3];  // output bytes (JIS routes: the character's bytes after its escape)
+    std::uint8_t meta;  // length (0-3) | JIS mode << 2 | kLead | kPair
 };
-constexpr std::uint8_t kLenMask = 0x03, kLead = 0x40, kPair = 0x80;
+constexpr std::uint8_t kLenMask = 0x03, kModeShift = 2, kLead = 0x40, kPair = 0x80;
 
-// The loop works on entries as 32-bit words: one load, one store.
-inline std::uint32_t word(const Entry& e) {
+inline std::uint32_t word(const Unit& u) {
     std::uint32_t w;
-    std::memcpy(&w, &e, 4);
+    std::memcpy(&w, &u, 4);
     return w;
 }
 inline std::uint32_t meta_of(std::uint32_t w) {
@@ -33,92 +35,287 @@ inline std::uint32_t meta_of(std::uint32_t w) {
         return w & 0xFF;
 }
 
-struct DirectTables {
-    std::uint32_t single[256];
-    std::uint32_t lead_index[256];   // lead byte -> start of its row in `pair`
-    std::vector<std::uint32_t> pair; // [lead_index + trail]
-
-    // Output of the record stages for `code`, and how many records it decoded to.
-    static Entry through_records(const std::uint8_t* code, std::size_t len, std::size_t& records) {
-        std::uint8_t rec[2 * kRecSize];
-        std::uint8_t out[2 * kMaxOutPerRec];
-        std::size_t pos = 0;
-        records = Decode_Sjis(code, len, pos, rec, 2);
-        Normalise(rec, records);
-        std::size_t m = Encode_Euc(rec, records, out);
-        Entry e{};
-        for (std::size_t i = 0; i < m && i < 3; ++i) e.b[i] = out[i];
-        e.meta = static_cast<std::uint8_t>(m);
-        return e;
-    }
-
-    DirectTables() {
-        std::uint32_t leads = 0;
-        Entry one_byte[256];
-        for (int c = 0; c < 256; ++c) {
-            const std::uint8_t one[1] = {static_cast<std::uint8_t>(c)};
-            std::size_t records = 0;
-            one_byte[c] = through_records(one, 1, records);
-            // A lead decodes alone to a tag-0 byte that no encoder writes; whether it
-            // starts a pair is decided by the trail.
-            const std::uint8_t probe[2] = {static_cast<std::uint8_t>(c), 0x40};
-            through_records(probe, 2, records);
-            lead_index[c] = 0;
-            if (records == 1) {
-                one_byte[c] = Entry{{0, 0, 0}, kLead};
-                lead_index[c] = 256 * leads++;
-            }
-            single[c] = word(one_byte[c]);
-        }
-        pair.assign(static_cast<std::size_t>(leads) * 256, 0);
-        for (int c = 0; c < 256; ++c) {
-            if (!(one_byte[c].meta & kLead)) continue;
-            for (int t = 0; t < 256; ++t) {
-                const std::uint8_t code[2] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(t)};
-                std::size_t records = 0;
-                Entry e = through_records(code, 2, records);
-                if (records == 1) e.meta |= kPair;  // else: lead alone, trail read again as a code
-                pair[lead_index[c] + static_cast<unsigned>(t)] = word(e);
-            }
-        }
-    }
+struct Tables {
+    bool ok = true;                  // false: the route could not be tabulated; take the stages
+    std::uint32_t single[256]{};     // a lead byte: its unit when it stands alone, | kLead
+    std::uint32_t lead_index[256]{}; // lead byte -> start of its row in `pair`
+    std::vector<std::uint32_t> pair; // [lead_index + trail]; without kPair the lead stands alone
+    std::uint8_t esc[4][4]{{0x1B, '(', 'B'}};  // JIS routes: escape that enters each mode
+    std::uint8_t esc_len[4]{3};
 };
 
-const DirectTables& tables() {
-    static const DirectTables t;
+// A unit of the JIS routes from what the route wrote for one character:
+// [escape] bytes, with the return to ASCII dropped from the end.
+bool unit_from_jis(std::string_view s, Tables& t, Unit& u, int& mode) {
+    static constexpr std::string_view kAscii = "\x1B(B";
+    int m = 0;
+    if (s.size() >= 4 && s[0] == 0x1B && s.substr(s.size() - 3) == kAscii) {
+        s.remove_suffix(3);
+        const std::string_view esc = s.substr(0, s[1] == '$' && s[2] == '(' ? 4 : 3);
+        s.remove_prefix(esc.size());
+        if (esc == "\x1B(I")
+            m = 3;
+        else if (esc == "\x1B$B" || esc == "\x1B$(O")
+            m = 1;
+        else if (esc == "\x1B$(P")
+            m = 2;
+        else
+            return false;
+        if (t.esc_len[m] == 0) {
+            std::memcpy(t.esc[m], esc.data(), esc.size());
+            t.esc_len[m] = static_cast<std::uint8_t>(esc.size());
+        } else if (std::string_view(reinterpret_cast<const char*>(t.esc[m]), t.esc_len[m]) != esc) {
+            return false;
+        }
+        if (s.empty()) return false;
+    }
+    if (s.size() > 2 || (m == 0 && s.size() > 1)) return false;
+    u = Unit{};
+    for (std::size_t i = 0; i < s.size(); ++i) u.b[i] = static_cast<std::uint8_t>(s[i]);
+    u.meta = static_cast<std::uint8_t>(s.size() | (m << kModeShift));
+    mode = m;
+    return true;
+}
+
+// The record stages over one code: decoder, normaliser, then `encode`.
+// `records` tells whether a lead and its trail made one character.
+template <class Encode>
+std::string through_records(const std::uint8_t* code, std::size_t len, std::size_t& records, Encode encode) {
+    std::uint8_t rec[2 * kRecSize];
+    std::uint8_t out[2 * kMaxOutPerRec + kMaxJisTail];
+    std::size_t pos = 0;
+    records = Decode_Sjis(code, len, pos, rec, 2);
+    Normalise(rec, records);
+    std::size_t m = encode(rec, records, out);
+    return std::string(reinterpret_cast<const char*>(out), m);
+}
+
+// Byte-level tables: `unit_of(code, len, records)` gives the code's unit.
+template <class UnitOf>
+void fill_byte_level(Tables& t, UnitOf unit_of) {
+    std::uint32_t leads = 0;
+    Unit one_byte[256];
+    for (int c = 0; c < 256; ++c) {
+        const std::uint8_t one[1] = {static_cast<std::uint8_t>(c)};
+        std::size_t records = 0;
+        one_byte[c] = unit_of(one, 1, records);
+        // A lead decodes alone to a tag-0 byte; whether it starts a pair is decided by the trail.
+        const std::uint8_t probe[2] = {static_cast<std::uint8_t>(c), 0x40};
+        (void)unit_of(probe, 2, records);
+        if (records == 1) {
+            one_byte[c].meta |= kLead;
+            t.lead_index[c] = 256 * leads++;
+        }
+        t.single[c] = word(one_byte[c]);
+    }
+    t.pair.assign(static_cast<std::size_t>(leads) * 256, 0);
+    for (int c = 0; c < 256; ++c) {
+        if (!(one_byte[c].meta & kLead)) continue;
+        for (int t2 = 0; t2 < 256; ++t2) {
+            const std::uint8_t code[2] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(t2)};
+            std::size_t records = 0;
+            Unit u = unit_of(code, 2, records);
+            if (records == 1) u.meta |= kPair;  // else: lead alone, trail read again as a code
+            t.pair[t.lead_index[c] + static_cast<unsigned>(t2)] = word(u);
+        }
+    }
+}
+
+Tables make_euc() {
+    Tables t;
+    fill_byte_level(t, [](const std::uint8_t* code, std::size_t len, std::size_t& records) {
+        std::string s = through_records(code, len, records, [](const std::uint8_t* r, std::size_t k, std::uint8_t* o) {
+            return Encode_Euc(r, k, o);
+        });
+        Unit u{};
+        for (std::size_t i = 0; i < s.size() && i < 3; ++i) u.b[i] = static_cast<std::uint8_t>(s[i]);
+        u.meta = static_cast<std::uint8_t>(s.size() & kLenMask);
+        return u;
+    });
     return t;
+}
+
+Tables make_jis() {
+    Tables t;
+    fill_byte_level(t, [&t](const std::uint8_t* code, std::size_t len, std::size_t& records) {
+        // From a mode no character has, so the escape shows which mode the character needs.
+        std::string s = through_records(code, len, records, [](const std::uint8_t* r, std::size_t k, std::uint8_t* o) {
+            JisEncodeState st;
+            st.mode = -1;
+            std::size_t m = Encode_Jis(r, k, o, st);
+            return m + Encode_Jis_End(o + m, st);
+        });
+        Unit u{};
+        int mode = 0;
+        if (records <= 1 && !s.empty()) {
+            // Starting from no mode, plain ASCII also gets its escape, and a
+            // dropped byte gets the closing one: drop them.
+            if (s.size() >= 3 && s.compare(0, 3, "\x1B(B") == 0) s.erase(0, 3);
+            if (!unit_from_jis(s, t, u, mode)) t.ok = false;
+        }
+        return u;
+    });
+    return t;
+}
+
+bool sjis_lead_byte(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Code page 50221: the code page decodes, encodes back, and the framing writes
+// the result. The code page reads a lead and the byte after it as one code
+// (a bad pair becomes one "?"), so every pair is one character; the decoding
+// of all codes runs in one call, each code ended by a line feed.
+Tables make_cp50221() {
+    Tables t;
+    std::vector<std::string> codes;
+    for (unsigned c = 0; c < 256; ++c) {
+        if (!sjis_lead_byte(c)) {
+            codes.emplace_back(1, static_cast<char>(c));
+            continue;
+        }
+        for (unsigned t2 = 0; t2 < 256; ++t2) codes.push_back({static_cast<char>(c), static_cast<char>(t2)});
+    }
+    std::string joined;
+    for (const auto& code : codes) joined += code + '\n';
+    std::string text = Ansi_ToUtf8(joined);
+    // Back through the code page line by line of the text (a line feed is the same byte in both).
+    std::string sjis = Ansi_FromUtf8(text);
+    std::vector<std::string_view> back;
+    for (std::size_t p = 0; p < sjis.size();) {
+        std::size_t e = sjis.find('\n', p);
+        if (e == std::string::npos) break;
+        back.emplace_back(sjis.data() + p, e - p);
+        p = e + 1;
+    }
+    // A line feed code itself: its line is empty and the next one is its own.
+    std::vector<std::string> per_code;
+    for (std::size_t i = 0, k = 0; i < codes.size(); ++i) {
+        if (codes[i] == "\n") {
+            if (k >= back.size() || !back[k].empty()) return t.ok = false, t;
+            per_code.emplace_back("\n");
+            k += 2;
+            continue;
+        }
+        if (k >= back.size()) return t.ok = false, t;
+        per_code.emplace_back(back[k++]);
+    }
+    auto unit_of = [&t](const std::string& cp932) {
+        Unit u{};
+        int mode = 0;
+        if (!unit_from_jis(Cp932_To_Iso2022(cp932, false), t, u, mode) || (u.meta & kLenMask) == 0) t.ok = false;
+        return u;
+    };
+    std::uint32_t leads = 0;
+    for (unsigned c = 0, i = 0; c < 256; ++c) {
+        if (!sjis_lead_byte(c)) {
+            t.single[c] = word(unit_of(per_code[i++]));
+            continue;
+        }
+        // Alone at the end of the input: the code page's "?" for a cut code.
+        std::string alone = Ansi_FromUtf8(Ansi_ToUtf8(std::string(1, static_cast<char>(c))));
+        Unit u = unit_of(alone);
+        u.meta |= kLead;
+        t.single[c] = word(u);
+        t.lead_index[c] = 256 * leads++;
+        t.pair.resize(static_cast<std::size_t>(leads) * 256);
+        for (unsigned t2 = 0; t2 < 256; ++t2) {
+            Unit p = unit_of(per_code[i++]);
+            p.meta |= kPair;
+            t.pair[t.lead_index[c] + t2] = word(p);
+        }
+    }
+    return t;
+}
+
+const Tables& tables(DirectRoute r) {
+    switch (r) {
+    case DirectRoute::SjisToEuc: {
+        static const Tables t = make_euc();
+        return t;
+    }
+    case DirectRoute::SjisToJis: {
+        static const Tables t = make_jis();
+        return t;
+    }
+    default: {
+        static const Tables t = make_cp50221();
+        return t;
+    }
+    }
+}
+
+template <bool kJis>
+std::size_t step(const Tables& t, const std::uint8_t* in, std::size_t n, DirectState& st, std::uint8_t* out,
+                 std::size_t cap) {
+    std::uint8_t* o = out;
+    // A unit writes at most an escape and one 4-byte word; the last 3 bytes of
+    // room are kept for the return to ASCII.
+    std::uint8_t* const stop = out + cap - 12;
+    std::size_t p = st.pos;
+    unsigned mode = static_cast<unsigned>(st.mode);
+    while (p < n && o <= stop) {
+        std::uint32_t w = t.single[in[p]];
+        if (meta_of(w) & kLead) {
+            if (p + 1 < n) {
+                const std::uint32_t pw = t.pair[t.lead_index[in[p]] + in[p + 1]];
+                if (meta_of(pw) & kPair) {
+                    w = pw;
+                    ++p;
+                }
+            }
+        }
+        ++p;
+        const std::uint32_t meta = meta_of(w);
+        if constexpr (kJis) {
+            if ((meta & kLenMask) == 0) continue;
+            const unsigned m = (meta >> kModeShift) & 3;
+            if (m != mode) {
+                std::memcpy(o, t.esc[m], 4);
+                o += t.esc_len[m];
+                mode = m;
+            }
+        }
+        std::memcpy(o, &w, 4);  // the room has slack for the unused bytes
+        o += meta & kLenMask;
+    }
+    if (p == n) {
+        if (kJis && mode != 0) {
+            std::memcpy(o, t.esc[0], 3);
+            o += t.esc_len[0];
+            mode = 0;
+        }
+        st.done = true;
+    }
+    st.pos = p;
+    st.mode = static_cast<int>(mode);
+    return static_cast<std::size_t>(o - out);
 }
 
 } // namespace
 
-void Sjis_To_Euc_Direct(std::string_view in_view, std::string& out) {
-    const DirectTables& t = tables();
+bool Direct_Available(DirectRoute r) { return tables(r).ok; }
+
+std::size_t Direct_Step(DirectRoute r, const std::uint8_t* in, std::size_t n, DirectState& st, std::uint8_t* out,
+                        std::size_t cap) {
+    if (st.done || cap < kDirectMinRoom) return 0;
+    const Tables& t = tables(r);
+    return r == DirectRoute::SjisToEuc ? step<false>(t, in, n, st, out, cap) : step<true>(t, in, n, st, out, cap);
+}
+
+void Direct_Convert(DirectRoute r, std::string_view in_view, std::string& out) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(in_view.data());
-    const std::size_t n = in_view.size();
-    constexpr std::size_t kStep = 8192;  // input bytes per round: at most 2 output bytes each
-    std::uint8_t buf[2 * kStep + 8];
-    std::size_t p = 0;
-    while (p < n) {
-        const std::size_t end = n - p > kStep ? p + kStep : n;
-        std::uint8_t* o = buf;
-        while (p < end) {
-            std::uint32_t w = t.single[in[p]];
-            if (meta_of(w) & kLead) {
-                w = 0;  // a lead without a trail writes nothing
-                if (p + 1 < n) {
-                    const std::uint32_t pw = t.pair[t.lead_index[in[p]] + in[p + 1]];
-                    if (meta_of(pw) & kPair) {
-                        w = pw;
-                        ++p;
-                    }
-                }
-            }
-            std::memcpy(o, &w, 4);  // the buffer has slack for the unused bytes
-            o += meta_of(w) & kLenMask;
-            ++p;
-        }
-        out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(o - buf));
+    std::uint8_t buf[1 << 14];
+    DirectState st;
+    while (!st.done) {
+        std::size_t m = Direct_Step(r, in, in_view.size(), st, buf, sizeof buf);
+        out.append(reinterpret_cast<const char*>(buf), m);
     }
+}
+
+std::string Sjis_To_Jis_Cp50221_Stages(std::string_view sjis) {
+    std::string text = Ansi_ToUtf8(sjis);
+    std::string cp932 = Ansi_FromUtf8(text);
+    std::string().swap(text);
+    return Cp932_To_Iso2022(cp932, false);
 }
 
 } // namespace trv::jcode

@@ -80,7 +80,29 @@ std::size_t Encode_Jis_End(std::uint8_t* out, JisEncodeState& st);
 // (ByteLevel_Convert takes a direct path for SJIS -> EUC that gives the same bytes).
 [[nodiscard]] bool ByteLevel_Convert_Records(std::string_view in, std::string_view source, std::string_view target,
                                              std::string& out);
-// SJIS -> EUC appended to `out`, through tables made by the record stages.
-void Sjis_To_Euc_Direct(std::string_view in, std::string& out);
+// Direct routes from Shift_JIS: tables made at first use by running the staged
+// route over every code, so they give the same bytes at table speed.
+enum class DirectRoute {
+    SjisToEuc,       // the byte-level route to EUC
+    SjisToJis,       // the byte-level route to JIS
+    SjisToJis50221,  // code page 50221: the code page there and back, then the framing
+};
+struct DirectState {
+    std::size_t pos = 0;  // next input byte
+    int mode = 0;         // JIS routes: the set the output is in
+    bool done = false;    // the whole input is written (and the JIS output back in ASCII)
+};
+inline constexpr std::size_t kDirectMinRoom = 64;
+// False when the route's table could not be made; the caller then takes the stages.
+[[nodiscard]] bool Direct_Available(DirectRoute r);
+// Converts from in[st.pos] into out (room for cap >= kDirectMinRoom bytes) until
+// the input is done or the room runs low. Returns the number of bytes written;
+// call again with fresh room until st.done.
+[[nodiscard]] std::size_t Direct_Step(DirectRoute r, const std::uint8_t* in, std::size_t n, DirectState& st,
+                                      std::uint8_t* out, std::size_t cap);
+// The whole input, appended to `out`.
+void Direct_Convert(DirectRoute r, std::string_view in, std::string& out);
+// The staged code-page 50221 route the table is made from.
+[[nodiscard]] std::string Sjis_To_Jis_Cp50221_Stages(std::string_view sjis);
 
 } // namespace trv::jcode

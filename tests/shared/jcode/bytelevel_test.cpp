@@ -135,21 +135,78 @@ TEST(JcodeConv, RecordsSurviveEveryChunkBoundary) {
     EXPECT_EQ(conv(sjis, "SJIS", "SJIS"), sjis);
 }
 
-TEST(JcodeConv, DirectSjisToEucGivesTheRecordsOutput) {
-    // Every byte value in every position: all codes, cut pairs, leads before
-    // one-byte codes, and a lead as the very last byte.
+namespace {
+// Every byte pair (all codes, cut pairs, leads before one-byte codes, runs
+// that switch sets at every character), random bytes, and a lead as the very
+// last byte.
+std::string every_code_text() {
     std::string bytes;
     for (int c = 0; c < 256; ++c)
-        for (int t = 0; t < 256; t += 7) bytes += {static_cast<char>(c), static_cast<char>(t)};
+        for (int t = 0; t < 256; ++t) bytes += {static_cast<char>(c), static_cast<char>(t)};
     unsigned x = 1;
     for (int i = 0; i < 100000; ++i) bytes += static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
     bytes += '\x81';
-    std::string direct, records;
-    ASSERT_TRUE(ByteLevel_Convert(bytes, "SJIS", "EUC", direct));
-    ASSERT_TRUE(ByteLevel_Convert_Records(bytes, "SJIS", "EUC", records));
-    EXPECT_TRUE(direct == records);
-    EXPECT_GT(direct.size(), 100000u);
+    return bytes;
 }
+
+// The staged route each direct route stands for.
+std::string staged(DirectRoute r, std::string_view in) {
+    if (r == DirectRoute::SjisToJis50221) return Sjis_To_Jis_Cp50221_Stages(in);
+    std::string out;
+    EXPECT_TRUE(ByteLevel_Convert_Records(in, "SJIS", r == DirectRoute::SjisToEuc ? "EUC" : "JIS", out));
+    return out;
+}
+
+// What the callers reach: the byte-level route, or Jcode_Conv with a named source for 50221.
+std::string public_route(DirectRoute r, std::string in) {
+    if (r == DirectRoute::SjisToJis50221) return conv(in, "JIS", "SJIS");
+    std::string out;
+    EXPECT_TRUE(ByteLevel_Convert(in, "SJIS", r == DirectRoute::SjisToEuc ? "EUC" : "JIS", out));
+    return out;
+}
+
+// The same input given to Direct_Step with only the least room, so units fall
+// on every boundary.
+std::string in_small_steps(DirectRoute r, std::string_view in) {
+    std::string out;
+    std::uint8_t buf[kDirectMinRoom];
+    DirectState st;
+    while (!st.done) {
+        std::size_t m = Direct_Step(r, reinterpret_cast<const std::uint8_t*>(in.data()), in.size(), st, buf, sizeof buf);
+        out.append(reinterpret_cast<const char*>(buf), m);
+    }
+    return out;
+}
+
+class DirectRoutes : public ::testing::TestWithParam<DirectRoute> {};
+} // namespace
+
+TEST_P(DirectRoutes, GiveTheStagedRoutesBytesForEveryCode) {
+    const DirectRoute r = GetParam();
+    ASSERT_TRUE(Direct_Available(r));
+    const std::string bytes = every_code_text();
+    const std::string expected = staged(r, bytes);
+    EXPECT_GT(expected.size(), 100000u);
+    EXPECT_TRUE(public_route(r, bytes) == expected);
+    EXPECT_TRUE(in_small_steps(r, bytes) == expected);
+    // Short inputs, including the ones the code page passes through untouched (pure ASCII).
+    const std::string shorts[] = {"",     "A",      "\x1B",      "a\\b~", "\x81",     "\xB1\xB2",  "\x82\xA0z",
+                                  "\x8A", "\xFA\x40", "\x87\x40\xB1", "\xF0\x40", "\x82\x60" "A", "\x81\x0A\x0A"};
+    for (const auto& s : shorts) {
+        EXPECT_EQ(public_route(r, s), staged(r, s)) << testing::PrintToString(s);
+        EXPECT_EQ(in_small_steps(r, s), staged(r, s)) << testing::PrintToString(s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(JcodeConv, DirectRoutes,
+                         ::testing::Values(DirectRoute::SjisToEuc, DirectRoute::SjisToJis, DirectRoute::SjisToJis50221),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case DirectRoute::SjisToEuc: return std::string("SjisToEuc");
+                             case DirectRoute::SjisToJis: return std::string("SjisToJis");
+                             default: return std::string("SjisToJis50221");
+                             }
+                         });
 
 TEST(JcodeChk, GuessesFromEscapesAndByteCounts) {
     struct Case {
