@@ -48,3 +48,23 @@ function(trv_gtest name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
+
+# trv_program(<name> CORE <core lib> SOURCES ... [GUI_SOURCES ...])
+# A program and its windows module lib<name>_gui.so. The program holds its
+# core and the whole shared library and exports them, so the module (Qt, the
+# shared dialogs and the program's own windows) links against the program's
+# copy and is loaded only when a display is there.
+function(trv_program name)
+  cmake_parse_arguments(A "" "CORE" "SOURCES;GUI_SOURCES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_CORE} trv_shared)
+  target_link_options(${name} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${A_CORE}>"
+                                      "$<TARGET_FILE:trv_shared>" "LINKER:--no-whole-archive")
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  add_library(${name}_gui MODULE ${CMAKE_SOURCE_DIR}/shared/dialogs/app_gui.cpp ${A_GUI_SOURCES})
+  target_include_directories(${name}_gui PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name}_gui PRIVATE trv_dialogs)
+  add_dependencies(${name} ${name}_gui)
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/trv)
+  install(TARGETS ${name}_gui LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/trv)
+endfunction()

@@ -1,4 +1,4 @@
 #include "converter/k3621.h"
-#include "shared/dialogs/qt_ui.h"
+#include "shared/app.h"
 
-int main(int argc, char** argv) { return trv::App_Run(argc, argv, trv::K3621_Main); }
+int main(int argc, char** argv) { return trv::App_Run(argc, argv, trv::K3621_Main, "K3621_gui"); }

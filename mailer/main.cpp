@@ -1,4 +1,4 @@
 #include "mailer/k3614.h"
-#include "shared/dialogs/qt_ui.h"
+#include "shared/app.h"
 
-int main(int argc, char** argv) { return trv::App_Run(argc, argv, trv::K3614_Main); }
+int main(int argc, char** argv) { return trv::App_Run(argc, argv, trv::K3614_Main, "K3614_gui"); }

@@ -132,16 +132,8 @@ bool Ui_Install_Windows() {
     static QtUi ui;
     if (!Has_Display() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     Ui_Set(&ui);
+    Clipboard_Install_Qt();
     return true;
 }
 
-} // namespace trv
-
-namespace trv {
-int App_Run(int argc, char** argv, int (*body)(int, char**)) {
-    if (!Has_Display()) return body(argc, argv);
-    QApplication app(argc, argv);
-    Ui_Install_Windows();
-    return body(argc, argv);
-}
 } // namespace trv

@@ -22,10 +22,7 @@ public:
 // true when windows can be shown.
 bool Ui_Install_Windows();
 
-} // namespace trv
+// Routes the platform clipboard to QClipboard (done by Ui_Install_Windows).
+void Clipboard_Install_Qt();
 
-namespace trv {
-// Runs a program's body inside a Qt application when a display is there
-// (windows available, QtUi installed), else plainly without one.
-int App_Run(int argc, char** argv, int (*body)(int, char**));
 } // namespace trv

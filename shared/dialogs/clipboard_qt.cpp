@@ -1,27 +1,29 @@
+#include "shared/dialogs/qt_ui.h"
 #include "shared/platform/clipboard.h"
-
-#include "shared/ui.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 namespace trv {
 
-// The clipboard belongs to the window system: only a running Qt application
-// with a real display can reach it.
-static QClipboard* clipboard() {
-    if (!Has_Display()) return nullptr;
+namespace {
+
+QClipboard* clipboard() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
     return QGuiApplication::clipboard();
 }
 
-std::string Clipboard_GetText() {
+std::string get_text() {
     QClipboard* c = clipboard();
     return c ? c->text().toStdString() : std::string();
 }
 
-void Clipboard_SetText(const std::string& text) {
+void set_text(const std::string& text) {
     if (QClipboard* c = clipboard()) c->setText(QString::fromStdString(text));
 }
+
+} // namespace
+
+void Clipboard_Install_Qt() { Clipboard_Hooks_Set({&get_text, &set_text}); }
 
 } // namespace trv

@@ -1,0 +1,11 @@
+// Entry of a program's windows module: the Qt application around the body.
+#include "shared/app.h"
+#include "shared/dialogs/qt_ui.h"
+
+#include <QApplication>
+
+extern "C" __attribute__((visibility("default"))) int trv_gui_run(int argc, char** argv, trv::AppBody body) {
+    QApplication app(argc, argv);
+    trv::Ui_Install_Windows();
+    return body(argc, argv);
+}
