@@ -4,7 +4,7 @@
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
-#include "shared/install_settings.h"
+#include "shared/identity.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
 
@@ -38,7 +38,8 @@ std::string trim(const std::string& s) {
 
 } // namespace
 
-std::string Default_WfCgi() { return Install_Setting("WF_CGI", "http://localhost/cgi-bin/wf_main.cgi"); }
+// The workflow board has one address per installation, shared with the identity form.
+std::string Default_WfCgi() { return Wf_Default_Url(); }
 
 ConverterSettings& Settings() {
     static ConverterSettings s;

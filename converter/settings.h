@@ -6,7 +6,7 @@
 namespace trv {
 
 // Address used when the workflow board line is empty: an installation
-// setting (WF_CGI), by default a board on this machine.
+// setting (WF_URL), by default a board on this machine.
 [[nodiscard]] std::string Default_WfCgi();
 
 struct ConverterSettings {
