@@ -5,6 +5,7 @@
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/identity.h"
+#include "shared/install_settings.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
 
