@@ -108,7 +108,8 @@ void fill_byte_level(Tables& t, UnitOf unit_of) {
         }
         t.single[c] = word(one_byte[c]);
     }
-    t.pair.assign(static_cast<std::size_t>(leads) * 256, 0);
+    // At least one row: the loop reads a row for every byte, lead or not.
+    t.pair.assign(static_cast<std::size_t>(leads > 0 ? leads : 1) * 256, 0);
     for (int c = 0; c < 256; ++c) {
         if (!(one_byte[c].meta & kLead)) continue;
         for (int t2 = 0; t2 < 256; ++t2) {
@@ -243,6 +244,30 @@ const Tables& tables(DirectRoute r) {
     }
 }
 
+// The tables' arrays as plain pointers, so the compiler keeps them in
+// registers although the output is written through a byte pointer.
+struct View {
+    const std::uint32_t* single;
+    const std::uint32_t* lead_index;
+    const std::uint32_t* pair;
+};
+
+// One unit: the code at in[p] (and in[p + 1] when it pairs); in[p + 1] must
+// be readable. A branch rather than a select: the predictor's guess lets the
+// next code's loads start before this one's are back.
+inline std::uint32_t next_unit(const View& v, const std::uint8_t* in, std::size_t& p) {
+    std::uint32_t w = v.single[in[p]];
+    if (meta_of(w) & kLead) {
+        const std::uint32_t pw = v.pair[v.lead_index[in[p]] + in[p + 1]];
+        if (meta_of(pw) & kPair) {
+            w = pw;
+            ++p;
+        }
+    }
+    ++p;
+    return w;
+}
+
 template <bool kJis>
 std::size_t step(const Tables& t, const std::uint8_t* in, std::size_t n, DirectState& st, std::uint8_t* out,
                  std::size_t cap) {
@@ -252,23 +277,12 @@ std::size_t step(const Tables& t, const std::uint8_t* in, std::size_t n, DirectS
     std::uint8_t* const stop = out + cap - 12;
     std::size_t p = st.pos;
     unsigned mode = static_cast<unsigned>(st.mode);
-    while (p < n && o <= stop) {
-        std::uint32_t w = t.single[in[p]];
-        if (meta_of(w) & kLead) {
-            if (p + 1 < n) {
-                const std::uint32_t pw = t.pair[t.lead_index[in[p]] + in[p + 1]];
-                if (meta_of(pw) & kPair) {
-                    w = pw;
-                    ++p;
-                }
-            }
-        }
-        ++p;
+    const View v{t.single, t.lead_index, t.pair.data()};
+    auto put = [&](std::uint32_t w) {
         const std::uint32_t meta = meta_of(w);
         if constexpr (kJis) {
-            if ((meta & kLenMask) == 0) continue;
             const unsigned m = (meta >> kModeShift) & 3;
-            if (m != mode) {
+            if (m != mode && (meta & kLenMask) != 0) {
                 std::memcpy(o, t.esc[m], 4);
                 o += t.esc_len[m];
                 mode = m;
@@ -276,6 +290,15 @@ std::size_t step(const Tables& t, const std::uint8_t* in, std::size_t n, DirectS
         }
         std::memcpy(o, &w, 4);  // the room has slack for the unused bytes
         o += meta & kLenMask;
+    };
+    while (p < n && o <= stop) {
+        // A unit takes at least one input byte and writes at most 8 bytes, so
+        // within a block neither the input's end nor the room needs a check.
+        const std::size_t room_units = static_cast<std::size_t>(stop - o) / 8;
+        const std::size_t block_end = n - 1 - p > room_units ? p + room_units : n - 1;
+        while (p < block_end) put(next_unit(v, in, p));
+        if (p >= n || o > stop) break;
+        put(p + 1 < n ? next_unit(v, in, p) : v.single[in[p++]]);  // the last byte: a lead stands alone
     }
     if (p == n) {
         if (kJis && mode != 0) {
