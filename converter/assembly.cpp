@@ -3,6 +3,7 @@
 #include "converter/settings.h"
 #include "faxlib/include/m5133.h"
 #include "shared/errmap.h"
+#include "shared/textutil.h"
 #include "shared/fileops.h"
 #include "shared/libload.h"
 #include "shared/log.h"
@@ -11,12 +12,6 @@
 namespace trv {
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 std::string part_path(const std::string& workFolder, int k, const std::string& format) {
     return workFolder + std::to_string(k) + "." + format;
@@ -33,12 +28,12 @@ int stored_count(const std::string& path) {
 
 bool Can_Join(const std::string& format) {
     // PDF parts need the PDF appender, which this build does not have yet.
-    if (upper(format) == "PDF") return false;
+    if (Str_UCase(format) == "PDF") return false;
     return Lib_Func<M5133_ADD_FN>(kLibFax, "fax_add_vb") != nullptr;
 }
 
 int Append_Part(const std::string& target, const std::string& part, const std::string& format) {
-    if (upper(format) == "PDF") {
+    if (Str_UCase(format) == "PDF") {
         Log_Err("parts kept: PDF parts cannot be joined yet (no PDF appender): " + part);
         return 0;
     }

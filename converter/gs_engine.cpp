@@ -3,6 +3,7 @@
 #include "converter/doc_print.h"
 #include "converter/gs_title.h"
 #include "shared/clock.h"
+#include "shared/textutil.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
@@ -19,25 +20,6 @@
 namespace trv {
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    auto b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
 
 // One row of the device table: the first row whose format, colour and
 // compression lists all hold the value (an empty list holds every value) wins.
@@ -104,7 +86,7 @@ bool in_list(const char* list, const std::string& value) {
 }
 
 std::string normalise_colour(const std::string& c) {
-    std::string u = upper(c);
+    std::string u = Str_UCase(c);
     if (c == "白黒" || u == "MONO") return "mono";
     if (c == "カラー" || u == "COLOR") return "color";
     return c;
@@ -161,7 +143,7 @@ constexpr std::size_t kBlock = 65535;
 
 // Converts a kept PostScript file by format: "PS" copies, "PDF" writes a PDF, others by the table.
 void convert_ps(const std::string& ps, const std::string& out, const GsJob& job) {
-    std::string f = upper(job.format);
+    std::string f = Str_UCase(job.format);
     if (f == "PS") {
         if (ps != out) (void)File_cpy(ps, out);
     } else if (f == "PDF") {
@@ -176,7 +158,7 @@ void ask_name(GsJob& job) {
     if (!Ui().Interactive()) return;
     for (;;) {
         std::string chosen;
-        if (Ui().SaveFileName("", job.outFile, chosen) && !trim(chosen).empty()) {
+        if (Ui().SaveFileName("", job.outFile, chosen) && !Str_Trim(chosen, kWhiteSpace).empty()) {
             PathParts p = Path_Split(chosen);
             job.outFile = p.ext.empty() ? chosen + Path_Split(job.outFile).ext : chosen;
         }
@@ -242,7 +224,7 @@ std::string run_document(GsJob& job) {
     }
     job.psFile = p.folder.empty() ? folder + Path_FileName(doc) : doc;
     job.outFile = folder + p.base + "." + job.format;
-    std::string ext = upper(p.ext.empty() ? std::string() : p.ext.substr(1));
+    std::string ext = Str_UCase(p.ext.empty() ? std::string() : p.ext.substr(1));
     if (ext == "PS") {
         convert_ps(job.psFile, job.outFile, job);
         return Path_FileName(job.outFile);
@@ -278,7 +260,7 @@ int GsLocate() {
     std::string& gs = GsPath();
     std::string text;
     if (File_Read_Bytes(Gs_Location_File(), text)) {
-        std::string candidate = trim(Ansi_ToUtf8(text));
+        std::string candidate = Str_Trim(Ansi_ToUtf8(text), kWhiteSpace);
         if (File_Exist(candidate)) {
             gs = candidate;
             return 1;
@@ -296,7 +278,7 @@ int GsLocate() {
 
 std::string Gs_DeviceText(const std::string& format, const std::string& compression, const std::string& resolution,
                           const std::string& colour) {
-    std::string f = upper(format);
+    std::string f = Str_UCase(format);
     if (f == "PDF") return "pdfwrite";
     std::string c = normalise_colour(colour);
     for (const DeviceRow& row : kDevices) {
@@ -305,7 +287,7 @@ std::string Gs_DeviceText(const std::string& format, const std::string& compress
         if (f == "JPG") {
             int q = 75;
             for (const JpegQuality& jq : kJpegQualities)
-                if (in_list(jq.compressions, upper(compression))) q = jq.quality;
+                if (in_list(jq.compressions, Str_UCase(compression))) q = jq.quality;
             text += " -dJPEGQ=" + std::to_string(q);
         }
         return text;
@@ -321,7 +303,7 @@ std::vector<std::string> Gs_Args(const std::string& gs, const std::string& input
     std::vector<std::string> args{gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER"};
     args.push_back("-sDEVICE=" + (words.empty() ? std::string() : words[0]));
     for (std::size_t i = 1; i < words.size(); ++i) args.push_back(words[i]);
-    args.push_back("-sPAPERSIZE=" + lower(paperSize));
+    args.push_back("-sPAPERSIZE=" + Str_LCase(paperSize));
     args.push_back("-sOutputFile=" + output);
     // A name that begins with "-" would be read as an option.
     args.push_back(!input.empty() && input[0] == '-' ? "./" + input : input);
@@ -400,7 +382,7 @@ int GsConvert(const std::string& input, const std::string& output, const std::st
         return 0;
     }
     std::string device = Gs_DeviceText(format, compression, resolution, colour);
-    if (upper(format) == "GIF") {
+    if (Str_UCase(format) == "GIF") {
         // The BMP-to-GIF step needs the imaging kit, which this build does not have yet:
         // say so instead of leaving a BMP under a GIF name.
         Log_Err("GIF output is not available yet (no imaging kit): " + output);

@@ -1,6 +1,7 @@
 #include "converter/settings.h"
 
 #include "shared/cipher.h"
+#include "shared/textutil.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
@@ -28,13 +29,6 @@ std::vector<std::string> split_lines(const std::string& text) {
         pos = lf + 1;
     }
     return lines;
-}
-
-std::string trim(const std::string& s) {
-    auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    auto b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
 }
 
 } // namespace
@@ -67,8 +61,8 @@ int Lenient_Int(const std::string& text) {
 int LoadSettings(ConverterSettings& s, const std::string& path) {
     std::string bytes;
     if (!File_Exist(path) || !File_Read_Bytes(path, bytes)) {
-        if (trim(s.WfCgi).empty()) s.WfCgi = Default_WfCgi();
-        if (trim(s.BbsName).empty()) s.BbsName = "AAA";
+        if (Str_Trim(s.WfCgi, kWhiteSpace).empty()) s.WfCgi = Default_WfCgi();
+        if (Str_Trim(s.BbsName, kWhiteSpace).empty()) s.BbsName = "AAA";
         return 0;
     }
     std::vector<std::string> lines = split_lines(bytes);
@@ -102,8 +96,8 @@ int LoadSettings(ConverterSettings& s, const std::string& path) {
     text(22, s.Reserved22);
     number(23, s.WfMain);
     text(24, s.BbsName);
-    if (trim(s.WfCgi).empty()) s.WfCgi = Default_WfCgi();
-    if (trim(s.BbsName).empty()) s.BbsName = "AAA";
+    if (Str_Trim(s.WfCgi, kWhiteSpace).empty()) s.WfCgi = Default_WfCgi();
+    if (Str_Trim(s.BbsName, kWhiteSpace).empty()) s.BbsName = "AAA";
     return 1;
 }
 
@@ -136,7 +130,7 @@ std::string Viewer_Path(const std::string& format) {
 std::string LoadViewer(const std::string& format) {
     std::string bytes;
     if (!File_Read_Bytes(Viewer_Path(format), bytes)) return {};
-    return trim(Ansi_ToUtf8(bytes));
+    return Str_Trim(Ansi_ToUtf8(bytes), kWhiteSpace);
 }
 
 } // namespace trv

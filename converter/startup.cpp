@@ -23,19 +23,6 @@ namespace trv {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    auto b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
 std::string no_quotes(std::string s) {
     std::string out;
     for (char c : s)
@@ -44,7 +31,7 @@ std::string no_quotes(std::string s) {
 }
 
 bool is_exit_word(const std::string& w) {
-    std::string u = upper(trim(w));
+    std::string u = Str_UCase(Str_Trim(w, kWhiteSpace));
     return u == "BAT" || u == "END";
 }
 
@@ -71,9 +58,9 @@ void read_hand_off(JobState& job, ConverterSettings& s) {
         return;
     }
     std::string line = Ansi_ToUtf8(bytes.substr(0, bytes.find_first_of("\r\n")));
-    std::vector<std::string> parts = Wtr_Split(trim(line));
-    if (parts.empty() || trim(parts[0]).empty()) return;
-    job.JobOutFile = trim(parts[0]);
+    std::vector<std::string> parts = Wtr_Split(Str_Trim(line, kWhiteSpace));
+    if (parts.empty() || Str_Trim(parts[0], kWhiteSpace).empty()) return;
+    job.JobOutFile = Str_Trim(parts[0], kWhiteSpace);
     if (job.JobOutFile.find('/') == std::string::npos) job.JobOutFile = s.WorkFolder + job.JobOutFile;
     job.JobPsFile = s.WorkFolder + Path_Split(job.JobOutFile).base + ".PS";
     for (std::size_t i = 1; i < parts.size(); ++i) Option_Word(parts[i], true);
@@ -87,7 +74,7 @@ void read_clipboard_tag(JobState& job, const ConverterSettings& s) {
     std::string clip = Clip_Get();
     std::size_t bar = clip.find('|');
     if (bar == std::string::npos || clip.substr(0, bar) != "K3335") return;
-    std::string name = Path_FileName(trim(clip.substr(bar + 1)));
+    std::string name = Path_FileName(Str_Trim(clip.substr(bar + 1), kWhiteSpace));
     std::string base = Path_Split(name).base;
     if (base.empty() || base == "." || base == "..") return;
     job.JobOutFile = s.WorkFolder + base + "." + s.OutputFormat;
@@ -95,7 +82,7 @@ void read_clipboard_tag(JobState& job, const ConverterSettings& s) {
 
 // Joins parts "<k>.<format>" of a document printed through ConvertDocument.
 void join_document_parts(const std::string& output, const ConverterSettings& s, int m) {
-    const std::string fmt = upper(s.OutputFormat);
+    const std::string fmt = Str_UCase(s.OutputFormat);
     if (fmt != "TIF" && fmt != "PDF") return;
     if (!Can_Join(fmt)) {
         Log_Err("ConvertDocument: " + std::to_string(m) + " part(s) kept in " + s.WorkFolder +
@@ -147,7 +134,7 @@ std::vector<std::string> Cmd_Parts(const std::vector<std::string>& args) {
 void Option_Word(const std::string& word, bool handOff) {
     ConverterSettings& s = Settings();
     JobState& job = Job();
-    std::string w = upper(trim(word));
+    std::string w = Str_UCase(Str_Trim(word, kWhiteSpace));
     if (w == "PDF") {
         s.OutputFormat = "PDF";
     } else if (w == "PDFIMG") {
@@ -187,10 +174,10 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
         output = s.WorkFolder + in.base + "." + s.OutputFormat;
         job.JobOutFile = output;
     }
-    std::string ext = upper(ext_of(input));
+    std::string ext = Str_UCase(ext_of(input));
     int done = 0;
     if (ext == "PS") {
-        if (upper(s.OutputFormat) == "PDF")
+        if (Str_UCase(s.OutputFormat) == "PDF")
             done = GsPdfWrite(input, job.JobOutFile, "a4", "pdfwrite", 0);
         else
             done = GsConvert(input, job.JobOutFile, s.OutputFormat, s.Compression, s.Resolution, s.ColorMode, "a4");
@@ -216,7 +203,7 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
         File_del(wtr);
         File_del(multi);
     }
-    if (upper(Program_Name()) == "K3341") File_del(in.folder + in.base + ".GO");
+    if (Str_UCase(Program_Name()) == "K3341") File_del(in.folder + in.base + ".GO");
     return done;
 }
 
@@ -234,7 +221,7 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     job.UserFolder = Trv_Folders().user;
     s = ConverterSettings{};
     (void)LoadSettings(s, Settings_Path(job.UserFolder));
-    if (trim(s.WorkFolder).empty()) s.WorkFolder = job.UserFolder + "PdfWriter";
+    if (Str_Trim(s.WorkFolder, kWhiteSpace).empty()) s.WorkFolder = job.UserFolder + "PdfWriter";
     s.WorkFolder = Folder_Slash(s.WorkFolder);
     if (!Dir_Exist(s.WorkFolder) && !Dir_Make(s.WorkFolder))
         VB_Err(kErrPathNotFound, "Path not found", "K3621 WorkFolder " + s.WorkFolder, 0);

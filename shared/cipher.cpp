@@ -1,4 +1,5 @@
 #include "shared/cipher.h"
+#include "shared/textutil.h"
 
 #include "shared/codepage.h"
 #include "shared/variant.h"
@@ -18,13 +19,6 @@ static_assert(sizeof kPad - 1 == kAngoPadLen, "the pad is exactly 128 characters
 std::string strip_nul(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
     return s;
-}
-
-std::string trim_spaces(const std::string& s) {
-    std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    std::size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
 }
 
 } // namespace
@@ -95,7 +89,7 @@ std::string Ango_Str_Dec(const std::string& letters, const std::string& key) {
     (void)ByteToAscii36y2(bytes, Ansi_FromUtf8(letters));
     Ango_Xor(bytes, key);
     std::string text = strip_nul(Ansi_ToUtf8(bytes));
-    return Lib_Variant() == LibVariant::Converter ? trim_spaces(text) : text;
+    return Lib_Variant() == LibVariant::Converter ? Str_Trim(text) : text;
 }
 
 std::string Str_ToAscii36x2(const std::string& text) {

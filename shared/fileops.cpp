@@ -35,12 +35,6 @@ std::string no_quotes(std::string s) {
     return s;
 }
 
-std::string trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 bool exists_any(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::lstat(path.c_str(), &st) == 0;
@@ -157,7 +151,7 @@ long long File_Size(const std::string& path) {
 }
 
 int Existdir(std::string& folder) {
-    folder = trim(folder);
+    folder = Str_Trim(folder);
     return Dir_Exist(folder) ? 1 : 0;
 }
 
@@ -564,7 +558,7 @@ int File_Date_Shift(const std::string& path, int days) {
 }
 
 std::string Search_path(const std::string& name_in) {
-    const std::string name = trim(name_in);
+    const std::string name = Str_Trim(name_in);
     if (name.empty()) return {};
     if (name.find(':') != std::string::npos || name[0] == '/') return name;
     std::vector<std::string> names{name};

@@ -23,12 +23,6 @@ TrvFolders g_folders;
 Identity g_identity;
 UidForm g_form = nullptr;
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
-
 std::string line_at(const std::vector<std::string>& lines, std::size_t i) {
     return i < lines.size() ? lines[i] : std::string();
 }
@@ -39,7 +33,7 @@ std::string trv_bin_entry() {
     if (!p) return {};
     for (std::string e : Str_Split2(std::string(p), ":")) {
         while (e.size() > 1 && e.back() == '/') e.pop_back();
-        std::string u = upper(e);
+        std::string u = Str_UCase(e);
         if (u.size() >= 8 && u.compare(u.size() - 8, 8, "/TRV/BIN") == 0) return e;
     }
     return {};
@@ -88,7 +82,7 @@ int Trv_uid_get() {
             me.mail = line_at(lines, 5);
             me.shared_root = line_at(lines, 6);
         }
-        if (upper(Program_Name()) != "K3139" && g_identity.id.empty()) {
+        if (Str_UCase(Program_Name()) != "K3139" && g_identity.id.empty()) {
             const std::string msg = Program_Name() + " : ユーザーＩＤを登録してください。" + path;
             if (!g_form || !Ui().Interactive()) {
                 // No one to ask: note it and go on without an ID.

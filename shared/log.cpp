@@ -32,12 +32,6 @@ std::string stamp() {
     return buf;
 }
 
-std::string upper_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 int report(int number, const std::string& description, const std::string& where_in, int ask, bool to_message_log) {
     if (number == 0) return 0;
     Wait(100);
@@ -63,7 +57,7 @@ int report(int number, const std::string& description, const std::string& where_
     } else {
         result = 1;
     }
-    std::string line = upper_ascii(Program_Name()) + ".EXE , " + where + " , ERR_No = " + std::to_string(number) +
+    std::string line = Str_UCase(Program_Name()) + ".EXE , " + where + " , ERR_No = " + std::to_string(number) +
                        " , " + description + suffix_log;
     if (to_message_log)
         Log_Save(line);

@@ -68,27 +68,9 @@ char32_t fold_cp(char32_t c) {
     return c;
 }
 
-std::string trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 std::string rtrim(const std::string& s) {
     std::size_t b = s.find_last_not_of(' ');
     return b == std::string::npos ? std::string() : s.substr(0, b + 1);
-}
-
-std::string upper_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
-
-std::string lower_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
 }
 
 void erase_chars(std::string& s, const char* chars) {
@@ -338,12 +320,12 @@ void Str_Split(std::vector<std::string>& arr, int& limit, const std::string& tex
         i += n;
     }
     const bool space_sep = std::find(sep_chars.begin(), sep_chars.end(), " ") != sep_chars.end();
-    text = trim(text);
+    text = Str_Trim(text);
     for (auto& e : arr) e.clear();
     std::size_t count = 0;
     auto put = [&](const std::string& piece) {
         if (count >= arr.size()) arr.resize(count + 1);
-        arr[count++] = trim(piece);
+        arr[count++] = Str_Trim(piece);
     };
     std::string cur;
     for (std::size_t i = 0; i < text.size();) {
@@ -409,7 +391,7 @@ std::string Hex_Decode(const std::string& text) {
 std::string App_Version() { return TRV_VERSION_TEXT; }
 
 std::string Num_Comma(std::string& digits, int width) {
-    digits = trim(digits);
+    digits = Str_Trim(digits);
     std::string s = digits, sign;
     if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
         if (s[0] == '-') sign = "-";
@@ -459,7 +441,7 @@ std::string Utf8_ToStr(const std::string& bytes) {
 std::string Str_CutNull(const std::string& text) {
     std::string s = text;
     s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
-    return trim(s);
+    return Str_Trim(s);
 }
 
 std::string Str_AddLast(const std::string& text, const std::string& tail) {
@@ -472,15 +454,15 @@ std::string Path_Ext(const std::string& path, int mode) {
     std::size_t dot = path.rfind('.');
     if (dot == std::string::npos) return {};
     std::string ext = rtrim(path.substr(dot + 1));
-    if (mode == 1) return upper_ascii(ext);
-    if (mode == 0) return lower_ascii(ext);
+    if (mode == 1) return Str_UCase(ext);
+    if (mode == 0) return Str_LCase(ext);
     return ext;
 }
 
 std::string FileName_Clean(std::string& name, int mode) {
     std::string s = name;
     erase_chars(s, "\r\n\"");
-    s = trim(s);
+    s = Str_Trim(s);
     s = name_finish(name_chars_replaced(s), mode);
     name = s;
     return s;
@@ -488,7 +470,7 @@ std::string FileName_Clean(std::string& name, int mode) {
 
 std::string FileName_Clean_Last(std::string& text, int mode) {
     erase_chars(text, "\r\n\"");
-    const std::string whole = trim(text);
+    const std::string whole = Str_Trim(text);
     // A title may hold a Linux path or a path of a Windows application: keep
     // what follows the last "/" (one trailing "/" ignored), then of that what
     // follows the last "\" (one trailing "\" ignored).
@@ -532,7 +514,7 @@ std::string URL_Encode(const std::string& text) {
 
 std::string URL_Fix(const std::string& address, const std::string& tail) {
     std::string a = address;
-    if (lower_ascii(a.substr(0, 4)) != "http") a = "http://" + a;
+    if (Str_LCase(a.substr(0, 4)) != "http") a = "http://" + a;
     return tail.empty() ? a : Str_AddLast(a, tail);
 }
 
@@ -712,7 +694,7 @@ std::string Clip_Get() { return Clipboard_GetText(); }
 
 void Str_ChgHtml_Reverse(std::string& out, const std::string& html, const std::string& word) {
     out.clear();
-    if (trim(word).empty()) return;
+    if (Str_Trim(word).empty()) return;
     const std::string open = "<SPAN STYLE=\"BACKGROUND:Blue\"><FONT color=\"white\">";
     const std::string close = "</FONT></SPAN>";
     out.reserve(html.size());
@@ -734,6 +716,24 @@ void Str_ChgHtml_Reverse(std::string& out, const std::string& html, const std::s
             out.append(html, i, e - i);
         i = e;
     }
+}
+
+std::string Str_Trim(const std::string& text, const char* blanks) {
+    std::size_t a = text.find_first_not_of(blanks);
+    if (a == std::string::npos) return {};
+    return text.substr(a, text.find_last_not_of(blanks) - a + 1);
+}
+
+std::string Str_UCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return text;
+}
+
+std::string Str_LCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
 }
 
 } // namespace trv

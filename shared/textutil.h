@@ -17,6 +17,12 @@ inline constexpr int kCompareText = 0;
 // found in the copy are positions in the original (ASCII, Latin-1, Greek,
 // Cyrillic and full-width Latin letters fold).
 [[nodiscard]] std::string Str_Fold(const std::string& text);
+// The text without leading and trailing `blanks` (by default spaces only, as Trim).
+inline constexpr const char* kWhiteSpace = " \t\r\n";
+[[nodiscard]] std::string Str_Trim(const std::string& text, const char* blanks = " ");
+// ASCII letters to upper / lower case; every other byte unchanged.
+[[nodiscard]] std::string Str_UCase(std::string text);
+[[nodiscard]] std::string Str_LCase(std::string text);
 // Byte offset of `what` in `text` at or after `from` (0-based), npos when missing.
 [[nodiscard]] std::size_t Str_Find(const std::string& text, const std::string& what, std::size_t from,
                                    bool ignore_case);

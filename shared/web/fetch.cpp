@@ -1,4 +1,5 @@
 #include "shared/web/fetch.h"
+#include "shared/textutil.h"
 
 #include "shared/codepage.h"
 #include "shared/fileops.h"
@@ -12,15 +13,9 @@ namespace trv {
 
 namespace {
 
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-    return s;
-}
-
 // Text between `open` and the next `close` after it, markers found without regard to case.
 bool between(const std::string& text, const std::string& open, const std::string& close, std::string& out) {
-    const std::string u = upper(text);
+    const std::string u = Str_UCase(text);
     const std::size_t a = u.find(open);
     if (a == std::string::npos) return false;
     const std::size_t b = u.find(close, a + open.size());
@@ -35,7 +30,7 @@ std::string from_buffer(const std::vector<char>& buf) {
 } // namespace
 
 bool Web_Address_Ok(const std::string& address) {
-    const std::string u = upper(address.substr(0, 6));
+    const std::string u = Str_UCase(address.substr(0, 6));
     return u.rfind("HTTP:", 0) == 0 || u.rfind("HTTPS:", 0) == 0 || u.rfind("FTP:/", 0) == 0;
 }
 
