@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <string>
 #include <iterator>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <ctime>
@@ -96,17 +97,20 @@ Timing best_of(int runs, P&& prepare, F&& f) {
 std::size_t iconv_call(const std::string& in, const char* from, const char* to) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
-    std::vector<char> out(in.size() * 4 + 64);
+    // Left uninitialised, as ours is: clearing 4 bytes per input byte first
+    // would charge iconv for work it does not need.
+    const std::size_t cap = in.size() * 4 + 64;
+    std::unique_ptr<char[]> out(new char[cap]);
     char* ip = const_cast<char*>(in.data());
     std::size_t il = in.size();
-    char* op = out.data();
-    std::size_t ol = out.size();
+    char* op = out.get();
+    std::size_t ol = cap;
     std::size_t r = iconv(cd, &ip, &il, &op, &ol);
     iconv(cd, nullptr, nullptr, &op, &ol);
     iconv_close(cd);
     if (r == static_cast<std::size_t>(-1)) std::fprintf(stderr, "iconv %s -> %s stopped at byte %zu\n", from, to,
                                                           in.size() - il);
-    return out.size() - ol;
+    return cap - ol;
 }
 
 struct ProcResult {

@@ -42,6 +42,23 @@ struct Tables {
     std::vector<std::uint32_t> pair; // [lead_index + trail]; without kPair the lead stands alone
     std::uint8_t esc[4][4]{{0x1B, '(', 'B'}};  // JIS routes: escape that enters each mode
     std::uint8_t esc_len[4]{3};
+    // single and lead_index side by side, so one load gives both.
+    std::uint64_t first[256]{};
+    // Every byte below 0x80 is a one-byte code written as itself in the
+    // one-byte mode, so runs of them can be copied in blocks.
+    bool ascii_copies = false;
+
+    const Tables& finish() {
+        ascii_copies = true;
+        for (int c = 0; c < 256; ++c) {
+            first[c] = single[c] | std::uint64_t{lead_index[c]} << 32;
+            if (c < 0x80) {
+                const Unit same{{static_cast<std::uint8_t>(c), 0, 0}, 1};
+                if (single[c] != word(same)) ascii_copies = false;
+            }
+        }
+        return *this;
+    }
 };
 
 // A unit of the JIS routes from what the route wrote for one character:
@@ -230,15 +247,15 @@ Tables make_cp50221() {
 const Tables& tables(DirectRoute r) {
     switch (r) {
     case DirectRoute::SjisToEuc: {
-        static const Tables t = make_euc();
+        static const Tables t = make_euc().finish();
         return t;
     }
     case DirectRoute::SjisToJis: {
-        static const Tables t = make_jis();
+        static const Tables t = make_jis().finish();
         return t;
     }
     default: {
-        static const Tables t = make_cp50221();
+        static const Tables t = make_cp50221().finish();
         return t;
     }
     }
@@ -247,8 +264,7 @@ const Tables& tables(DirectRoute r) {
 // The tables' arrays as plain pointers, so the compiler keeps them in
 // registers although the output is written through a byte pointer.
 struct View {
-    const std::uint32_t* single;
-    const std::uint32_t* lead_index;
+    const std::uint64_t* first;  // unit | lead row << 32
     const std::uint32_t* pair;
 };
 
@@ -256,9 +272,10 @@ struct View {
 // be readable. A branch rather than a select: the predictor's guess lets the
 // next code's loads start before this one's are back.
 inline std::uint32_t next_unit(const View& v, const std::uint8_t* in, std::size_t& p) {
-    std::uint32_t w = v.single[in[p]];
+    const std::uint64_t f = v.first[in[p]];
+    std::uint32_t w = static_cast<std::uint32_t>(f);
     if (meta_of(w) & kLead) {
-        const std::uint32_t pw = v.pair[v.lead_index[in[p]] + in[p + 1]];
+        const std::uint32_t pw = v.pair[(f >> 32) + in[p + 1]];
         if (meta_of(pw) & kPair) {
             w = pw;
             ++p;
@@ -277,7 +294,7 @@ std::size_t step(const Tables& t, const std::uint8_t* in, std::size_t n, DirectS
     std::uint8_t* const stop = out + cap - 12;
     std::size_t p = st.pos;
     unsigned mode = static_cast<unsigned>(st.mode);
-    const View v{t.single, t.lead_index, t.pair.data()};
+    const View v{t.first, t.pair.data()};
     auto put = [&](std::uint32_t w) {
         const std::uint32_t meta = meta_of(w);
         if constexpr (kJis) {
@@ -296,9 +313,30 @@ std::size_t step(const Tables& t, const std::uint8_t* in, std::size_t n, DirectS
         // within a block neither the input's end nor the room needs a check.
         const std::size_t room_units = static_cast<std::size_t>(stop - o) / 8;
         const std::size_t block_end = n - 1 - p > room_units ? p + room_units : n - 1;
-        while (p < block_end) put(next_unit(v, in, p));
+        if (t.ascii_copies) {
+            while (p < block_end) {
+                if (in[p] < 0x80 && mode == 0 && n - p >= 8) {
+                    // Up to 8 bytes below 0x80 at once; a lead byte is never below 0x80.
+                    std::uint64_t w8;
+                    std::memcpy(&w8, in + p, 8);
+                    std::memcpy(o, in + p, 8);  // the block's room covers 8 bytes per unit
+                    const std::uint64_t high = w8 & 0x8080808080808080ull;
+                    const std::size_t k =
+                        high == 0 ? 8
+                                  : static_cast<std::size_t>(std::endian::native == std::endian::little
+                                                                 ? std::countr_zero(high)
+                                                                 : std::countl_zero(high)) / 8;
+                    p += k;
+                    o += k;
+                    continue;
+                }
+                put(next_unit(v, in, p));
+            }
+        } else {
+            while (p < block_end) put(next_unit(v, in, p));
+        }
         if (p >= n || o > stop) break;
-        put(p + 1 < n ? next_unit(v, in, p) : v.single[in[p++]]);  // the last byte: a lead stands alone
+        put(p + 1 < n ? next_unit(v, in, p) : t.single[in[p++]]);  // the last byte: a lead stands alone
     }
     if (p == n) {
         if (kJis && mode != 0) {
