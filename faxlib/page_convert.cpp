@@ -70,7 +70,8 @@ public:
         if (mh_) coder_.BeginPage();
         switch (job.writer) {
         case Writer::kPlain:
-            for (uint32_t r = 0; r < rows; ++r) Emit(TakeRow(r, line_));
+            // A row at least a line wide is coded where it lies.
+            for (uint32_t r = 0; r < rows; ++r) Emit(r_ >= wc_.bytes ? Row(r) : TakeRow(r, line_));
             break;
         case Writer::kHalveLines:
             for (uint32_t k = 0; 2 * k < rows; ++k) {
