@@ -2,7 +2,7 @@
 // near misses and arbitrary text) over the remaining bytes. Checks what must
 // hold for any input: no crash, no read or write outside the arrays (the
 // sanitizers watch), the output bound of five bytes per input byte, and the
-// direct SJIS -> EUC path agreeing with the record stages.
+// table-driven routes from SJIS agreeing with the staged ones.
 #include "shared/jcode/jcode.h"
 #include "shared/jcode/records.h"
 
@@ -30,13 +30,18 @@ std::string name(const std::uint8_t*& data, std::size_t& size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The direct SJIS -> EUC path must give what the record stages give.
+    // The table-driven routes must give what the staged routes give.
     {
         std::string_view raw(reinterpret_cast<const char*>(data), size);
-        std::string direct, records;
-        (void)trv::jcode::ByteLevel_Convert(raw, "SJIS", "EUC", direct);
-        (void)trv::jcode::ByteLevel_Convert_Records(raw, "SJIS", "EUC", records);
-        if (direct != records) std::abort();
+        for (const char* target : {"EUC", "JIS"}) {
+            std::string direct, records;
+            (void)trv::jcode::ByteLevel_Convert(raw, "SJIS", target, direct);
+            (void)trv::jcode::ByteLevel_Convert_Records(raw, "SJIS", target, records);
+            if (direct != records) std::abort();
+        }
+        std::string cp50221(raw), sjis = "SJIS";
+        trv::Jcode_Conv(cp50221, "JIS", sjis);
+        if (cp50221 != trv::jcode::Sjis_To_Jis_Cp50221_Stages(raw)) std::abort();
     }
     std::string source = name(data, size);
     std::string target = name(data, size);

@@ -310,12 +310,14 @@ std::size_t step(const Tables& t, const std::uint8_t* in, std::size_t n, DirectS
     };
     while (p < n && o <= stop) {
         // A unit takes at least one input byte and writes at most 8 bytes, so
-        // within a block neither the input's end nor the room needs a check.
+        // within a block neither the input's end nor the room needs a check;
+        // the last 8 input bytes go through the checked step below.
         const std::size_t room_units = static_cast<std::size_t>(stop - o) / 8;
-        const std::size_t block_end = n - 1 - p > room_units ? p + room_units : n - 1;
+        const std::size_t in_end = n > 8 ? n - 8 : 0;
+        const std::size_t block_end = p >= in_end ? p : in_end - p > room_units ? p + room_units : in_end;
         if (t.ascii_copies) {
             while (p < block_end) {
-                if (in[p] < 0x80 && mode == 0 && n - p >= 8) {
+                if (in[p] < 0x80 && (!kJis || mode == 0)) {
                     // Up to 8 bytes below 0x80 at once; a lead byte is never below 0x80.
                     std::uint64_t w8;
                     std::memcpy(&w8, in + p, 8);
