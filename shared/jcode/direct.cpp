@@ -289,8 +289,8 @@ template <bool kJis>
 std::size_t step(const Tables& t, const std::uint8_t* in, std::size_t n, DirectState& st, std::uint8_t* out,
                  std::size_t cap) {
     std::uint8_t* o = out;
-    // A unit writes at most an escape and one 4-byte word; the last 3 bytes of
-    // room are kept for the return to ASCII.
+    // A unit physically writes at most 8 bytes (an escape and one 4-byte
+    // word); past `stop` there is room for one unit and the return to ASCII.
     std::uint8_t* const stop = out + cap - 12;
     std::size_t p = st.pos;
     unsigned mode = static_cast<unsigned>(st.mode);
