@@ -6,5 +6,7 @@ BUILD=${1:-build}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$BUILD/bench/bench_jcode" gen "${2:-64}" "$tmp/in.sjis"
+# The text's pages are written back before timing, not during the first row.
+sync "$tmp/in.sjis"
 "$BUILD/bench/bench_jcode" calls "$tmp/in.sjis"
 "$BUILD/bench/bench_jcode" programs "$tmp/in.sjis" "$BUILD/bin/jconv"
