@@ -153,25 +153,34 @@ int calls(const std::string& file) {
     std::printf("Jcode_Conv against iconv(3), %.1f MB, best of 3 (MB/s of input: processor time / wall time)\n",
                 size_mb);
     std::string work;
-    auto ours = [&](const char* target, const char* source) {
-        return best_of(3, [&] { work = sjis; }, [&] {
-            std::string s = source;
-            trv::Jcode_Conv(work, target, s);
-        });
-    };
-    auto theirs = [&](const char* from, const char* to) {
-        return best_of(3, [] {}, [&] { iconv_call(sjis, from, to); });
-    };
     struct Row {
         const char* what;
         Timing ours, theirs;
-    } rows[] = {
-        {"SJIS -> EUC  byte-level     vs SHIFT_JISX0213 -> EUC-JISX0213 ", ours("EUC", "SJIS"),
-         theirs("SHIFT_JISX0213", "EUC-JISX0213")},
-        {"SJIS -> JIS  byte-level     vs SHIFT_JISX0213 -> ISO-2022-JP-3", ours("JIS", ""),
-         theirs("SHIFT_JISX0213", "ISO-2022-JP-3")},
-        {"SJIS -> JIS  code page 50221 vs SHIFT_JISX0213 -> ISO-2022-JP-3", ours("JIS", "SJIS"),
-         theirs("SHIFT_JISX0213", "ISO-2022-JP-3")},
+    };
+    // Ours and iconv's runs alternate, so a change in the machine's load
+    // falls on both sides alike.
+    auto row = [&](const char* what, const char* target, const char* source, const char* from, const char* to) {
+        Row r{what, {}, {}};
+        for (int i = 0; i < 3; ++i) {
+            Timing a = best_of(1, [&] { work = sjis; }, [&] {
+                std::string s = source;
+                trv::Jcode_Conv(work, target, s);
+            });
+            Timing b = best_of(1, [] {}, [&] { iconv_call(sjis, from, to); });
+            r.ours.cpu = std::min(r.ours.cpu, a.cpu);
+            r.ours.wall = std::min(r.ours.wall, a.wall);
+            r.theirs.cpu = std::min(r.theirs.cpu, b.cpu);
+            r.theirs.wall = std::min(r.theirs.wall, b.wall);
+        }
+        return r;
+    };
+    const Row rows[] = {
+        row("SJIS -> EUC  byte-level     vs SHIFT_JISX0213 -> EUC-JISX0213 ", "EUC", "SJIS", "SHIFT_JISX0213",
+            "EUC-JISX0213"),
+        row("SJIS -> JIS  byte-level     vs SHIFT_JISX0213 -> ISO-2022-JP-3", "JIS", "", "SHIFT_JISX0213",
+            "ISO-2022-JP-3"),
+        row("SJIS -> JIS  code page 50221 vs SHIFT_JISX0213 -> ISO-2022-JP-3", "JIS", "SJIS", "SHIFT_JISX0213",
+            "ISO-2022-JP-3"),
     };
     for (const auto& r : rows)
         std::printf("  %s  ours %6.1f / %6.1f  iconv %6.1f / %6.1f  ratio %.2fx (wall %.2fx)\n", r.what,
