@@ -95,7 +95,8 @@ int Desktop_Trash(const std::string& path) {
     for (int n = 2; File_Exist(trash + "files/" + target) || File_Exist(trash + "info/" + target + ".trashinfo");
          ++n) {
         PathParts pp = Path_Split(name);
-        target = pp.base + "." + std::to_string(n) + pp.ext;
+        target = pp.base;
+        target.append(".").append(std::to_string(n)).append(pp.ext);
     }
     char abs[4096];
     std::string full = ::realpath(path.c_str(), abs) ? std::string(abs) : path;
