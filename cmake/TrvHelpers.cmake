@@ -46,7 +46,8 @@ function(trv_gtest name)
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  # Named cases keep their names; values are not pasted into them.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
 endfunction()
 
 # trv_program(<name> CORE <core lib> SOURCES ... [GUI_SOURCES ...])
