@@ -27,6 +27,22 @@ std::string line_at(const std::vector<std::string>& lines, std::size_t i) {
     return i < lines.size() ? lines[i] : std::string();
 }
 
+// The first seven lines of trv_uid.dat, common to the start-up read and the
+// form; returns all lines for the form's further fields.
+std::vector<std::string> read_uid_head(const std::string& path, Identity& who) {
+    std::vector<std::string> lines;
+    int count = 0;
+    (void)FileLoad_Line(lines, path, count);
+    who.full_name = line_at(lines, 0);
+    who.login = line_at(lines, 1);
+    who.id = U8_Left(line_at(lines, 2), 3);
+    who.phone = line_at(lines, 3);
+    who.fax = line_at(lines, 4);
+    who.mail = line_at(lines, 5);
+    who.shared_root = line_at(lines, 6);
+    return lines;
+}
+
 // The PATH entry ending in "TRV/BIN" (trailing "/" allowed), "" when none.
 std::string trv_bin_entry() {
     const char* p = std::getenv("PATH");
@@ -70,17 +86,7 @@ int Trv_uid_get() {
         g_identity.login = Get_UserName();
         const std::string path = Uid_Path();
         if (File_Exist(path)) {
-            std::vector<std::string> lines;
-            int count = 0;
-            (void)FileLoad_Line(lines, path, count);
-            Identity& me = g_identity;
-            me.full_name = line_at(lines, 0);
-            me.login = line_at(lines, 1);
-            me.id = U8_Left(line_at(lines, 2), 3);
-            me.phone = line_at(lines, 3);
-            me.fax = line_at(lines, 4);
-            me.mail = line_at(lines, 5);
-            me.shared_root = line_at(lines, 6);
+            (void)read_uid_head(path, g_identity);
         }
         if (Str_UCase(Program_Name()) != "K3139" && g_identity.id.empty()) {
             const std::string msg = Program_Name() + " : ユーザーＩＤを登録してください。" + path;
@@ -138,16 +144,7 @@ void Uid_Load_ini(Identity& form) {
     form.wf_url = Wf_Default_Url();
     const std::string path = Uid_Path();
     if (File_Exist(path)) {
-        std::vector<std::string> lines;
-        int count = 0;
-        (void)FileLoad_Line(lines, path, count);
-        form.full_name = line_at(lines, 0);
-        form.login = line_at(lines, 1);
-        form.id = U8_Left(line_at(lines, 2), 3);
-        form.phone = line_at(lines, 3);
-        form.fax = line_at(lines, 4);
-        form.mail = line_at(lines, 5);
-        form.shared_root = line_at(lines, 6);
+        std::vector<std::string> lines = read_uid_head(path, form);
         form.trv_root = line_at(lines, 7);
         if (lines.size() > 8) form.wf_url = line_at(lines, 8);
         form.wf_id = line_at(lines, 9);
