@@ -105,16 +105,10 @@ int copy_raw(const std::string& from, const std::string& to) {
             break;
         }
         if (r == 0) break;
-        for (ssize_t done = 0; done < r;) {
-            ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(r - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) {
-                err = Err_FromErrno(errno, to);
-                break;
-            }
-            done += w;
+        if (int e = Fd_Write_All(out, buf, static_cast<std::size_t>(r))) {
+            err = Err_FromErrno(e, to);
+            break;
         }
-        if (err) break;
     }
     ::close(in);
     if (!err) {
@@ -654,25 +648,29 @@ bool File_Read_Bytes(const std::string& path, std::string& bytes) {
 
 void File_Write_Seam_Set(WriteSeam seam) { g_write_seam = seam; }
 
+int Fd_Write_All(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return 0;
+}
+
 int File_Write_All(const std::string& path, const std::string& bytes) {
     std::string folder = Path_Folder(path);
     if (!folder.empty() && !Dir_Exist(folder)) Dir_Make(folder);
     std::string tmp = path + ".$$$" + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Err_FromErrno(errno, tmp);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return Err_FromErrno(e, path);
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
+    if (int e = Fd_Write_All(fd, bytes.data(), bytes.size())) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return Err_FromErrno(e, path);
     }
     if (::fsync(fd) != 0 && errno != EINVAL) { /* best effort on odd file systems */ }
     if (::close(fd) != 0) {

@@ -113,6 +113,9 @@ void Wait_Sec(int seconds);
 
 // Reads a whole file as bytes; false when it cannot be read.
 [[nodiscard]] bool File_Read_Bytes(const std::string& path, std::string& bytes);
+// Writes all n bytes to an open descriptor, going on after short writes and
+// interruptions. Returns 0, or the errno of the failing write.
+[[nodiscard]] int Fd_Write_All(int fd, const char* data, std::size_t n);
 // Writes a whole file atomically (a temporary beside it, then rename); creates the folder.
 // Returns 0 on success, else the error number of the failing step.
 [[nodiscard]] int File_Write_All(const std::string& path, const std::string& bytes);

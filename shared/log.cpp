@@ -112,17 +112,7 @@ void Log_Err(const std::string& message, const std::string& path_in) {
         ::close(fd);
         if (errno != EINTR) return;
     }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
+    (void)Fd_Write_All(fd, bytes.data(), bytes.size()); // a failed log write is given up silently
     ::close(fd); // releases the lock
 }
 
