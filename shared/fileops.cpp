@@ -28,7 +28,6 @@ namespace trv {
 
 namespace {
 
-WriteSeam g_write_seam = nullptr;
 
 std::string no_quotes(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '"'), s.end());
@@ -84,42 +83,24 @@ std::time_t mtime_of(const std::string& path) {
 // beside the target, then renames it over the target: the target is either
 // the old file or the complete copy. 0 or the error number.
 int copy_raw(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return Err_FromErrno(errno, from);
+    Fd in = Fd_Open(from.c_str(), O_RDONLY);
+    if (!in) return Err_FromErrno(errno, from);
     struct stat st {};
-    ::fstat(in, &st);
-    std::string tmp = to + ".$$" + std::to_string(::getpid());
-    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0) {
-        int e = errno;
-        ::close(in);
-        return Err_FromErrno(e, to);
-    }
-    int err = 0;
+    ::fstat(in.get(), &st);
+    AtomicFile out;
+    if (int e = out.Open(to, 0600)) return Err_FromErrno(e, to);
     char buf[65536];
     for (;;) {
-        ssize_t r = ::read(in, buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            err = Err_FromErrno(errno, from);
-            break;
-        }
-        if (r == 0) break;
-        if (int e = Fd_Write_All(out, buf, static_cast<std::size_t>(r))) {
-            err = Err_FromErrno(e, to);
-            break;
-        }
+        std::size_t got = 0;
+        if (int e = Fd_Read_Full(in.get(), buf, sizeof buf, got)) return Err_FromErrno(e, from);
+        if (got == 0) break;
+        if (int e = Fd_Write_All(out.fd(), buf, got)) return Err_FromErrno(e, to);
     }
-    ::close(in);
-    if (!err) {
-        ::fchmod(out, st.st_mode & 07777);
-        struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, times);
-    }
-    if (::close(out) != 0 && !err) err = Err_FromErrno(errno, to);
-    if (!err && ::rename(tmp.c_str(), to.c_str()) != 0) err = Err_FromErrno(errno, to);
-    if (err) ::unlink(tmp.c_str());
-    return err;
+    ::fchmod(out.fd(), st.st_mode & 07777);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.fd(), times);
+    if (int e = out.Commit()) return Err_FromErrno(e, to);
+    return 0;
 }
 
 std::string program_and_title() { return Program_Name() + " /" + App_Title() + " /"; }
@@ -625,67 +606,12 @@ std::string File_Select(const std::string& filter_in, std::string& folder, std::
     return chosen;
 }
 
-bool File_Read_Bytes(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (r == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(r));
-    }
-    ::close(fd);
-    return true;
-}
-
-void File_Write_Seam_Set(WriteSeam seam) { g_write_seam = seam; }
-
-int Fd_Write_All(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return 0;
-}
+bool File_Read_Bytes(const std::string& path, std::string& bytes) { return Path_Read_All(path, bytes) == 0; }
 
 int File_Write_All(const std::string& path, const std::string& bytes) {
     std::string folder = Path_Folder(path);
     if (!folder.empty() && !Dir_Exist(folder)) Dir_Make(folder);
-    std::string tmp = path + ".$$$" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Err_FromErrno(errno, tmp);
-    if (int e = Fd_Write_All(fd, bytes.data(), bytes.size())) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return Err_FromErrno(e, path);
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL) { /* best effort on odd file systems */ }
-    if (::close(fd) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return Err_FromErrno(e, path);
-    }
-    if (g_write_seam) {
-        if (int e = g_write_seam(path, tmp)) return e;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return Err_FromErrno(e, path);
-    }
+    if (int e = File_Replace_Atomic(path, bytes)) return Err_FromErrno(e, path);
     return 0;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/platform/fd_io.h"
+
 namespace trv {
 
 struct PathParts {
@@ -113,16 +115,8 @@ void Wait_Sec(int seconds);
 
 // Reads a whole file as bytes; false when it cannot be read.
 [[nodiscard]] bool File_Read_Bytes(const std::string& path, std::string& bytes);
-// Writes all n bytes to an open descriptor, going on after short writes and
-// interruptions. Returns 0, or the errno of the failing write.
-[[nodiscard]] int Fd_Write_All(int fd, const char* data, std::size_t n);
-// Writes a whole file atomically (a temporary beside it, then rename); creates the folder.
+// Writes a whole file atomically (platform/fd_io.h); creates the folder.
 // Returns 0 on success, else the error number of the failing step.
 [[nodiscard]] int File_Write_All(const std::string& path, const std::string& bytes);
-// Test seam: called after the temporary is written and before the rename;
-// a non-zero result is taken as that step's error number (as if the program
-// died there: the temporary stays, the old file is untouched). nullptr removes it.
-using WriteSeam = int (*)(const std::string& path, const std::string& temp);
-void File_Write_Seam_Set(WriteSeam seam);
 
 } // namespace trv

@@ -12,9 +12,9 @@ namespace {
 class Records : public shared_test::Env {};
 using V = std::vector<std::string>;
 
-int fail_with_disk_full(const std::string&, const std::string&) { return 61; }
+int fail_with_disk_full(const std::string&, const std::string&) { return ENOSPC; }
 int g_fail_times = 0;
-int fail_first_times(const std::string&, const std::string&) { return g_fail_times-- > 0 ? 61 : 0; }
+int fail_first_times(const std::string&, const std::string&) { return g_fail_times-- > 0 ? ENOSPC : 0; }
 } // namespace
 
 TEST_F(Records, EmptyContentDeletesTheFileAndCreatesNone) {
@@ -104,11 +104,11 @@ TEST_F(Records, ReadOnlyFilesAreReplacedOnlyByTheMembersThatClearAttributes) {
 TEST_F(Records, ASaveThatDiesBeforeTheRenameLeavesTheOldFile) {
     const std::string p = dir / "settings.ini";
     ASSERT_EQ(FileSave_BUF("old settings", p), 0);
-    File_Write_Seam_Set(fail_with_disk_full);
+    File_Replace_Seam_Set(fail_with_disk_full);
     EXPECT_EQ(FileSave_BUF("new settings", p), 61);
     EXPECT_EQ(FileSave_Byte("new bytes", p), -1);
     EXPECT_EQ(FileSave_Line({"new"}, p), 61);
-    File_Write_Seam_Set(nullptr);
+    File_Replace_Seam_Set(nullptr);
     EXPECT_EQ(Read(p), "old settings");
     std::string text;
     EXPECT_EQ(FileLoad_Buf(text, p), 0);
@@ -118,7 +118,7 @@ TEST_F(Records, ASaveThatDiesBeforeTheRenameLeavesTheOldFile) {
 TEST_F(Records, TheAnswerDecidesRetryIgnoreOrAbort) {
     const std::string p = dir / "f.txt";
     Put(p, "old");
-    File_Write_Seam_Set(fail_first_times);
+    File_Replace_Seam_Set(fail_first_times);
 
     g_fail_times = 1;
     ui.answers = {Answer::Retry};

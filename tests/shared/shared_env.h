@@ -26,7 +26,7 @@ protected:
         trv::Ui_Set(nullptr);
         trv::Log_Folder_Set("");
         trv::Lib_Variant_Reset();
-        trv::File_Write_Seam_Set(nullptr);
+        trv::File_Replace_Seam_Set(nullptr);
         ::unsetenv("TRV_ROOT");
     }
     // The error log's text (CP932 as stored).
