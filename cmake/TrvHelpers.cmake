@@ -1,11 +1,15 @@
 # trv_c_library(NAME <lib> SOURCES ... MAP <version script> [LIBS ...])
 # Builds the sources once as <lib>_obj (tests link that to reach internals)
 # and a shared library lib<lib>.so that exports only what the map lists.
+# A C library stands alone: LIBS names system libraries only, never the
+# application library (tests/own_symbols_check.sh fails the build's tests if
+# one of its functions ends up inside). The source root is on the include
+# path for the header-only shared/platform/fd_io.h.
 function(trv_c_library)
   cmake_parse_arguments(A "" "NAME;MAP" "SOURCES;LIBS;INCLUDES" ${ARGN})
   add_library(${A_NAME}_obj OBJECT ${A_SOURCES})
   target_include_directories(${A_NAME}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-                                            PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
+                                            PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR} ${A_INCLUDES})
   set_target_properties(${A_NAME}_obj PROPERTIES
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(A_LIBS)

@@ -5,9 +5,8 @@
 #include "http.h"
 #include "hostinfo.h"
 #include "md5.h"
+#include "message.h"
 #include "shortcut.h"
-
-#include "shared/platform/sysinfo.h"
 
 #include <climits>
 #include <cstring>
@@ -79,12 +78,12 @@ TRV_EXPORT int32_t WWW_POST_MULTI(const char* url, const unsigned char* body, in
 
 TRV_EXPORT int32_t WWW_HOST(char* buf) {
     if (!buf) return -1;
-    return guarded(-1, [&] { return Host_To_Buffer(Host_Name(), buf); });
+    return guarded(-1, [&] { return Host_To_Buffer(Local_Host_Name(), buf); });
 }
 
 TRV_EXPORT int32_t WWW_IP(char* buf) {
     if (!buf) return -1;
-    return guarded(-1, [&] { return Host_Ip_To_Buffer(Host_Name(), buf); });
+    return guarded(-1, [&] { return Host_Ip_To_Buffer(Local_Host_Name(), buf); });
 }
 
 TRV_EXPORT int32_t DISK_FREE(const char* path) {
@@ -113,6 +112,11 @@ TRV_EXPORT int32_t MD5(char* out, const char* path) {
         std::memcpy(out, text, sizeof text);
         return 0;
     });
+}
+
+TRV_EXPORT int32_t M5102_VC_SetMessageHandler(M5102_VC_message_fn fn, void* user) {
+    Message_Handler_Set(fn, user);
+    return 0;
 }
 
 } // extern "C"

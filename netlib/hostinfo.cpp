@@ -5,8 +5,15 @@
 #include <netdb.h>
 #include <sys/socket.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace trv {
+
+std::string Local_Host_Name() {
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0) return {};
+    return buf;
+}
 
 int Host_To_Buffer(const std::string& name, char* buf) {
     buf[0] = '\0';

@@ -5,6 +5,9 @@
 
 namespace trv {
 
+// The machine's host name; "" when it cannot be read.
+[[nodiscard]] std::string Local_Host_Name();
+
 // Names of 16 characters or more do not fit the 16-byte buffers of the callers.
 inline constexpr std::size_t kHostNameRoom = 16;
 

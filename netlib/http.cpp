@@ -1,16 +1,12 @@
 #include "http.h"
 
-#include "shared/install_settings.h"
+#include "install_setting.h"
+#include "shared/platform/fd_io.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 #include <string_view>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace trv {
 
@@ -60,7 +56,7 @@ bool common_options(CURL* c, const char* protocols) {
               curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 60L) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L) == CURLE_OK;
-    const std::string ca = Install_Setting(kSetHttpCaFile, "");
+    const std::string ca = Net_Install_Setting(kSetHttpCaFile, "");
     if (ok && !ca.empty()) ok = curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str()) == CURLE_OK;
     return ok;
 }
@@ -121,14 +117,14 @@ bool Http_Get(const std::string& url, std::size_t max_bytes, std::string& answer
 namespace {
 
 struct FileSink {
-    std::FILE* f = nullptr;
+    int fd = -1;
     long long count = 0;
     bool write_failed = false;
 };
 
 size_t to_file(char* data, size_t, size_t n, void* user) {
     auto* s = static_cast<FileSink*>(user);
-    if (std::fwrite(data, 1, n, s->f) != n) {
+    if (Fd_Write_All(s->fd, data, n) != 0) {
         s->write_failed = true;
         return 0;
     }
@@ -144,45 +140,30 @@ int Http_GetFile(const std::string& url, const std::string& path, long long min_
     if (!c || !add_header_lines(headers, kGetHeaderBlock) || !common_options(c.get(), "http,https,ftp"))
         return -1;
     // The answer goes to a temporary file beside the target and replaces it
-    // only when it is complete, so no half download is ever left under the name.
-    std::string tmp = path + ".$$$XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return -1;
-    // mkstemp makes the file private; a download gets the ordinary permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // only when it is complete, so no half download is ever left under the
+    // name. Leaving early drops the temporary and keeps the old file.
+    AtomicFile file;
+    if (file.Open(path) != 0) return -1;
     FileSink sink;
-    sink.f = ::fdopen(fd, "wb");
-    if (!sink.f) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return -1;
-    }
+    sink.fd = file.fd();
     curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, to_file);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
     CURLcode rc = curl_easy_perform(c.get());
-    const bool closed = std::fclose(sink.f) == 0;
-    if (!answered(c.get(), rc)) {
-        ::unlink(tmp.c_str());
-        return -1;
-    }
+    if (!answered(c.get(), rc)) return -1;
     long code = 0;
     curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &code);
     char* scheme = nullptr;
     curl_easy_getinfo(c.get(), CURLINFO_SCHEME, &scheme);
     const bool http = scheme && (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
-    if (http && code >= 400) {
-        // An error page is not the file asked for.
-        ::unlink(tmp.c_str());
-        return -1;
-    }
-    const bool complete = rc == CURLE_OK && closed && !sink.write_failed;
-    if (complete && sink.count >= min_len && ::rename(tmp.c_str(), path.c_str()) == 0) return 0;
+    // An error page is not the file asked for.
+    if (http && code >= 400) return -1;
+    const bool complete = rc == CURLE_OK && !sink.write_failed;
+    // The file may replace the user's only copy of the old one: it is on disk before it takes the name.
+    if (complete && sink.count >= min_len && file.Commit() == 0) return 0;
     // Too short or broken off: the old file was to be replaced, and nothing takes its place.
-    ::unlink(tmp.c_str());
+    file.Abort();
     ::unlink(path.c_str());
     return 0;
 }

@@ -3,7 +3,10 @@
 #include "shared/fileops.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
+#include "shared/ui.h"
+#include "utillib/include/m5102.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <map>
@@ -15,6 +18,32 @@ namespace {
 std::map<std::string, void*>& handles() {
     static std::map<std::string, void*> h;
     return h;
+}
+
+// The libraries' message handler: a library shows nothing itself, so its
+// messages come here and take the program's one message path, a box with
+// windows, else standard error and the error log. Both libraries that report
+// messages declare the same handler form and number their kinds alike.
+void library_message(const char* text, const char* title, std::int32_t kind, void*) {
+    Icon icon = Icon::None;
+    switch (kind) {
+    case M5102_MSG_INFO: icon = Icon::Info; break;
+    case M5102_MSG_WARNING: icon = Icon::Exclamation; break;
+    case M5102_MSG_ERROR: icon = Icon::Critical; break;
+    default: break;
+    }
+    try {
+        (void)Msg_Box(text ? text : "", Buttons::Ok, title ? title : "", icon);
+    } catch (...) {
+        // Nothing may unwind into the library's C frames; the message is lost, not the call.
+    }
+}
+
+// Registers the program's handler with a library that offers the export for it.
+void install_message_handler(void* h, const char* lib) {
+    using SetFn = decltype(m5102_SetMessageHandler);
+    const std::string name = std::string(lib) + "_SetMessageHandler";
+    if (auto* set = reinterpret_cast<SetFn*>(::dlsym(h, name.c_str()))) (void)set(library_message, nullptr);
 }
 } // namespace
 
@@ -44,6 +73,7 @@ void* Lib_Symbol(const char* lib, const char* symbol) {
                    std::string("Lib_Load:") + file);
             return nullptr;
         }
+        install_message_handler(h, lib);
     }
     void* f = ::dlsym(h, symbol);
     if (!f) VB_Err(453, std::string("Can't find DLL entry point ") + symbol + " in " + file, "Lib_Load:" + file);

@@ -1,7 +1,10 @@
 #pragma once
 // The programs load the suite's libraries by name at the first call of one of
-// their exports, as the classic declared-function model does. A missing
-// library or export is reported through the error reporter at that call.
+// their exports, so a program starts even when a library it seldom needs is
+// missing. A missing library or export is reported through the error reporter
+// at that call. On loading, a library that offers "<lib>_SetMessageHandler"
+// gets the program's message handler: its messages then reach the user as
+// the program's own (Msg_Box).
 #include <string>
 
 namespace trv {

@@ -4,18 +4,17 @@
 
 #include "base64.h"
 #include "filetime.h"
-#include "host_message.h"
 #include "letters.h"
 #include "md5.h"
+#include "message.h"
 #include "stdio_x2.h"
 #include "upload.h"
 #include "webitems.h"
 
-#include "shared/platform/sysinfo.h"
-
 #include <climits>
 #include <cstring>
 #include <new>
+#include <sys/sysinfo.h>
 
 using namespace trv;
 
@@ -170,7 +169,9 @@ TRV_EXPORT int32_t std_writeX2(const char* letters, int32_t count) {
 // ---- Small helpers ------------------------------------------------------------------
 
 TRV_EXPORT int32_t mem(void) {
-    const auto total = Memory_Status().total;
+    struct sysinfo si {};
+    const std::uint64_t total =
+        ::sysinfo(&si) == 0 ? static_cast<std::uint64_t>(si.totalram) * si.mem_unit : 0;
     return total > static_cast<std::uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(total);
 }
 
@@ -199,7 +200,7 @@ TRV_EXPORT int32_t File_DateTime_Get(const char* path, char* date_out, char* tim
     return guarded(-1, -1, [&] {
         StampText t;
         if (FileTime_GetDos(path, false, t) != 0) {
-            Host_Msg_Box("File Open Error", path, Buttons::Ok, Icon::Critical);
+            Message_Show("File Open Error", path, MessageKind::Error);
             return -1;
         }
         put_text(date_out, t.date);
@@ -227,6 +228,13 @@ TRV_EXPORT int32_t File_DateTime_Set(const char* path, const char* date, const c
 TRV_EXPORT int32_t file_now(const char* path) {
     if (!path) return -1;
     return FileTime_Now(path);
+}
+
+// ---- Messages --------------------------------------------------------------------------
+
+TRV_EXPORT int32_t m5102_SetMessageHandler(m5102_message_fn fn, void* user) {
+    Message_Handler_Set(fn, user);
+    return 0;
 }
 
 } // extern "C"

@@ -1,31 +1,12 @@
 #include "upload.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "shared/platform/fd_io.h"
 
 namespace trv {
 
 bool Save_Bytes(const std::string& path, std::string_view bytes) {
-    std::string tmp = path + ".$$$XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    bool ok = true;
-    for (std::size_t pos = 0; ok && pos < bytes.size();) {
-        const std::size_t chunk = bytes.size() - pos < 1024 ? bytes.size() - pos : 1024;
-        ssize_t n = ::write(fd, bytes.data() + pos, chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else pos += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(tmp.c_str());
-    return false;
+    // An upload arrives once: it is flushed to disk before it takes the name.
+    return File_Replace_Atomic(path, bytes) == 0;
 }
 
 namespace {

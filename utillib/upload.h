@@ -8,8 +8,8 @@ namespace trv {
 
 enum UploadResult : int { kUploadSaved = 0, kUploadNoMemory = 1, kUploadNothing = 2, kUploadCannotCreate = 3 };
 
-// Writes `bytes` as the file `path` in chunks of 1024 bytes, replacing an old
-// file only once the new one is complete. false when it cannot be created or written.
+// Writes `bytes` as the file `path`, replacing an old file only once the new
+// one is complete and on disk. false when it cannot be created or written.
 [[nodiscard]] bool Save_Bytes(const std::string& path, std::string_view bytes);
 
 // What the parser found in an uploaded multipart/form-data body.

@@ -7,7 +7,8 @@
  *  - Every buffer is allocated and owned by the caller; the library keeps no
  *    pointer after it returns and allocates nothing that the caller frees.
  *  - Results are 32-bit integers; no C++ exception leaves the library.
- *  - Each call opens and closes its own connections; nothing survives a call.
+ *  - Each call opens and closes its own connections; nothing survives a call
+ *    apart from the message handler below.
  *
  * HTTP: every request carries the user agent
  * "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 4.0)", goes through the
@@ -66,6 +67,38 @@ int32_t CreateShortCut(const char* link_path, const char* target, const char* ar
 /* MD5 of a file as 32 lower-case hexadecimal digits and a NUL (`out`: 33 bytes).
  * Result: 0; -1 when the file cannot be opened or read (`out` unchanged). */
 int32_t MD5(char* out, const char* path);
+
+/* ---- Messages -------------------------------------------------------------
+ * CreateShortCut tells the user when it fails ("ショートカット作成エラー").
+ * The library shows nothing itself: it hands each message to the handler the
+ * host registered, or, when none is registered, writes "<title>: <text>" and
+ * a line feed to standard error.
+ *
+ * The handler receives the message text and its title (UTF-8, NUL-terminated,
+ * owned by the library and valid only during the call: copy what you keep),
+ * its kind (one of M5102_VC_MSG_*) and the `user` pointer given at
+ * registration, which the library never dereferences. A message has a single
+ * OK button: the library needs no answer. The handler must return normally
+ * (no C++ exception, no longjmp) and may call the library again, this
+ * function included.
+ *
+ * Threading: the handler runs on the thread of the call that reports, at the
+ * moment it reports; if the host calls the library from several threads, the
+ * handler may run on several at once. Registering is safe at any time from
+ * any thread; a call already under way on another thread may still deliver
+ * its message to the handler that was registered when it began to report.
+ * Keep `user` (and the code of `fn`) valid until another handler is
+ * registered and such calls have returned, or until the library is unloaded. */
+
+#define M5102_VC_MSG_PLAIN 0
+#define M5102_VC_MSG_INFO 1
+#define M5102_VC_MSG_WARNING 3
+#define M5102_VC_MSG_ERROR 4
+
+typedef void (*M5102_VC_message_fn)(const char* text, const char* title, int32_t kind, void* user);
+
+/* Registers `fn` with `user`; fn = NULL restores standard error. Result: 0. */
+int32_t M5102_VC_SetMessageHandler(M5102_VC_message_fn fn, void* user);
 
 #ifdef __cplusplus
 }

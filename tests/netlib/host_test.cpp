@@ -1,11 +1,11 @@
 #include "M5102_VC.h"
 #include "hostinfo.h"
-#include "shared/platform/sysinfo.h"
-#include "shared/ui.h"
 #include "test_util.h"
+#include "utillib/recorded_messages.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 using namespace trv;
@@ -34,14 +34,19 @@ TEST(Host, NamesOfSixteenCharactersOrMoreDoNotFit) {
 }
 
 TEST(Host, ExportsAnswerForThisMachine) {
-    const std::string name = Host_Name();
+    const std::string name = Local_Host_Name();
     char buf[16], ip[16];
     const int want = !name.empty() && name.size() < 16 ? 1 : -1;
     EXPECT_EQ(WWW_HOST(buf), want);
-    if (want == 1) EXPECT_EQ(std::string(buf), name);
+    if (want == 1) {
+        EXPECT_EQ(std::string(buf), name);
+    }
     int r = WWW_IP(ip);
-    if (r == 1) EXPECT_NE(std::string(ip), "0.0.0.0");
-    else EXPECT_STREQ(ip, "0.0.0.0");
+    if (r == 1) {
+        EXPECT_NE(std::string(ip), "0.0.0.0");
+    } else {
+        EXPECT_STREQ(ip, "0.0.0.0");
+    }
 }
 
 TEST(DiskFree, DeepPathAnswersForItsWholeVolume) {
@@ -58,21 +63,25 @@ TEST(DiskFree, DeepPathAnswersForItsWholeVolume) {
 
 TEST(Shortcut, WritesADesktopEntryOrTellsTheUser) {
     trv_test::TempDir d;
-    ScriptedUi ui;
-    Ui_Set(&ui);
+    trv_test::RecordedMessages ui;
+    ASSERT_EQ(M5102_VC_SetMessageHandler(&trv_test::RecordedMessages::Handler, &ui), 0);
     EXPECT_EQ(CreateShortCut((d / "K3621.lnk").c_str(), "/usr/bin/K3621", "-x", 1), 0);
     std::ifstream in(d / "K3621.desktop");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("[Desktop Entry]"), std::string::npos) << text;
     EXPECT_NE(text.find("Exec=\"/usr/bin/K3621\" -x"), std::string::npos) << text;
-    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_NE(text.find("\nName=K3621\n"), std::string::npos) << text;
+    struct stat st {};
+    ASSERT_EQ(::stat((d / "K3621.desktop").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "launchers start only executable entries";
+    EXPECT_TRUE(ui.got.empty());
 
     EXPECT_EQ(CreateShortCut((d / "missing/K3621.lnk").c_str(), "/usr/bin/K3621", "", 1), 0);
-    ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_EQ(ui.asked[0].text, "ショートカット作成エラー");
-    EXPECT_EQ(ui.asked[0].title, "");
+    ASSERT_EQ(ui.got.size(), 1u);
+    EXPECT_EQ(ui.got[0].text, "ショートカット作成エラー");
+    EXPECT_EQ(ui.got[0].title, "");
     EXPECT_FALSE(std::filesystem::exists(d / "missing")) << "no folder is made for a shortcut";
-    Ui_Set(nullptr);
+    ASSERT_EQ(M5102_VC_SetMessageHandler(nullptr, nullptr), 0);
 }
 
 TEST(NetMd5, SameDigestAsTheUtilityLibrary) {

@@ -1,6 +1,6 @@
 #include "m5102.h"
-#include "shared/ui.h"
 #include "test_util.h"
+#include "utillib/recorded_messages.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace trv;
 
 namespace {
 
@@ -120,16 +119,23 @@ TEST_F(FileTimes, DosFormRoundsSecondsDownAndHoldsItsYears) {
 }
 
 TEST_F(FileTimes, GetTellsTheUserOnlyInItsOpeningForm) {
-    ScriptedUi ui;
-    Ui_Set(&ui);
+    trv_test::RecordedMessages ui;
+    ASSERT_EQ(m5102_SetMessageHandler(&trv_test::RecordedMessages::Handler, &ui), 0);
     Text t;
     EXPECT_EQ(File_DateTime_Get((dir_ / "missing").c_str(), t.date, t.time), -1);
-    ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_EQ(ui.asked[0].text, "File Open Error");
-    EXPECT_EQ(ui.asked[0].title, dir_ / "missing");
+    ASSERT_EQ(ui.got.size(), 1u);
+    EXPECT_EQ(ui.got[0].text, "File Open Error");
+    EXPECT_EQ(ui.got[0].title, dir_ / "missing");
+    EXPECT_EQ(ui.got[0].kind, M5102_MSG_ERROR);
     EXPECT_EQ(File_DateTime_Get_((dir_ / "missing").c_str(), t.date, t.time), -1);
-    EXPECT_EQ(ui.asked.size(), 1u);
-    Ui_Set(nullptr);
+    EXPECT_EQ(ui.got.size(), 1u);
+    ASSERT_EQ(m5102_SetMessageHandler(nullptr, nullptr), 0);
+
+    // Without a handler the message still reaches someone: standard error.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(File_DateTime_Get((dir_ / "missing").c_str(), t.date, t.time), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), (dir_ / "missing") + ": File Open Error\n");
+    EXPECT_EQ(ui.got.size(), 1u);
 
     // A file that cannot be opened is still found by its folder entry.
     if (::geteuid() != 0) {

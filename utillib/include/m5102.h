@@ -10,7 +10,8 @@
  *  - Results are 32-bit integers; no C++ exception leaves the library.
  *  - "Letter form": every byte as two lower-case letters, 'a' + high four bits
  *    then 'a' + low four bits; a NUL ends the text.
- *  - The library keeps no state between calls. */
+ *  - The library keeps no state between calls, apart from the message
+ *    handler below. */
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -118,6 +119,38 @@ int32_t File_DateTime_Get_(const char* path, char* date_out, char* time_out);
 int32_t File_DateTime_Set(const char* path, const char* date, const char* time);
 /* Sets the last-access and last-write times to now. Result: 0; -1 on failure. */
 int32_t file_now(const char* path);
+
+/* ---- Messages -------------------------------------------------------------
+ * A few calls tell the user about a failure (File_DateTime_Get: "File Open
+ * Error"). The library shows nothing itself: it hands each message to the
+ * handler the host registered, or, when none is registered, writes
+ * "<title>: <text>" and a line feed to standard error.
+ *
+ * The handler receives the message text and its title (UTF-8, NUL-terminated,
+ * owned by the library and valid only during the call: copy what you keep),
+ * its kind (one of M5102_MSG_*) and the `user` pointer given at registration,
+ * which the library never dereferences. A message has a single OK button: the
+ * library needs no answer. The handler must return normally (no C++
+ * exception, no longjmp) and may call the library again, this function
+ * included.
+ *
+ * Threading: the handler runs on the thread of the call that reports, at the
+ * moment it reports; if the host calls the library from several threads, the
+ * handler may run on several at once. Registering is safe at any time from
+ * any thread; a call already under way on another thread may still deliver
+ * its message to the handler that was registered when it began to report.
+ * Keep `user` (and the code of `fn`) valid until another handler is
+ * registered and such calls have returned, or until the library is unloaded. */
+
+#define M5102_MSG_PLAIN 0
+#define M5102_MSG_INFO 1
+#define M5102_MSG_WARNING 3
+#define M5102_MSG_ERROR 4
+
+typedef void (*m5102_message_fn)(const char* text, const char* title, int32_t kind, void* user);
+
+/* Registers `fn` with `user`; fn = NULL restores standard error. Result: 0. */
+int32_t m5102_SetMessageHandler(m5102_message_fn fn, void* user);
 
 #ifdef __cplusplus
 }

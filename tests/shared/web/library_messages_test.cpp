@@ -6,9 +6,9 @@
 
 using namespace trv;
 
-// The libraries carry their own copy of the message path; a program that
-// exports trv_host_message (as this test does) gets their messages in its own.
-TEST(HostMessage, LibraryMessagesReachTheProgramsWindows) {
+// Loading a library registers the program's message handler with it, so the
+// libraries' messages reach the program's own message path (here scripted).
+TEST(LibraryMessages, ReachTheProgramsMessagePath) {
     ScriptedUi ui;
     Ui_Set(&ui);
     trv_test::TempDir d;
