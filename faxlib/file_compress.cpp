@@ -1,15 +1,12 @@
 #include "file_compress.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <new>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "fax_io.h"
 #include "packbits.h"
+#include "shared/platform/fd_io.h"
 
 namespace trv::fax {
 
@@ -33,29 +30,11 @@ constexpr uint64_t kLargestSource = 0x50000000;
 
 bool File_WriteWhole(const char* path, const uint8_t* bytes, uint64_t n, const uint8_t* tail, uint64_t tail_n) {
     if (!path || !*path) return false;
-    std::string tmp = std::string(path) + ".$$$XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    {
-        // mkstemp makes the file 0600; give it the permissions a new file gets.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ok = ::fchmod(fd, 0666 & ~mask) == 0;
-    }
-    auto write_all = [&](const uint8_t* p, uint64_t len, uint64_t at) {
-        while (len > 0) {
-            ssize_t w = ::pwrite(fd, p, len, off_t(at));
-            if (w <= 0) return false;
-            p += w, len -= uint64_t(w), at += uint64_t(w);
-        }
-        return true;
-    };
-    ok = ok && write_all(bytes, n, 0) && (!tail || write_all(tail, tail_n, n));
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    // Leaving early drops the temporary; the old file stays as it was.
+    AtomicFile file;
+    if (file.Open(path) != 0 || Fd_Write_All(file.fd(), bytes, n) != 0) return false;
+    if (tail && Fd_Write_All(file.fd(), tail, tail_n) != 0) return false;
+    return file.Commit() == 0;
 }
 
 int32_t File_Compress(const char* src, const char* dst) {
