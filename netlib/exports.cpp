@@ -10,10 +10,18 @@
 
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 using namespace trv;
 
 #define TRV_EXPORT __attribute__((visibility("default")))
+
+// The public header's handler form and kinds are the message unit's own.
+static_assert(std::is_same_v<MessageFn, M5102_VC_message_fn>);
+static_assert(static_cast<int32_t>(MessageKind::Plain) == M5102_VC_MSG_PLAIN &&
+              static_cast<int32_t>(MessageKind::Info) == M5102_VC_MSG_INFO &&
+              static_cast<int32_t>(MessageKind::Warning) == M5102_VC_MSG_WARNING &&
+              static_cast<int32_t>(MessageKind::Error) == M5102_VC_MSG_ERROR);
 
 namespace {
 

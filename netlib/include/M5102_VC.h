@@ -59,9 +59,11 @@ int32_t WWW_IP(char* buf);
 int32_t DISK_FREE(const char* path);
 
 /* Writes a desktop entry (a ".desktop" file; a ".lnk" name gets ".desktop"
- * instead) at `link_path` that starts `target` with `args`. `show` is
- * accepted for compatibility. The folder must exist. Result: always 0; a
- * failure shows the message "ショートカット作成エラー". */
+ * instead) at `link_path` that starts `target` with `args`; the entry is
+ * executable (0755), as launchers require. `show` (a window state) has no
+ * meaning for a desktop entry and is ignored. The folder must exist.
+ * Result: always 0; a failure reports the message "ショートカット作成エラー"
+ * (see Messages below). */
 int32_t CreateShortCut(const char* link_path, const char* target, const char* args, int32_t show);
 
 /* MD5 of a file as 32 lower-case hexadecimal digits and a NUL (`out`: 33 bytes).

@@ -109,7 +109,7 @@ int32_t strGetFileTime(const char* path, char* date_out, char* time_out);
 int32_t strSetFileTime(const char* path, const char* date, const char* time);
 /* Last-write time in the DOS form (a time outside 1980-2107 reads as the
  * nearest it can hold). Result: 0; -1 when the file cannot be opened, after
- * the message "File Open Error" titled with the path. */
+ * the message "File Open Error" titled with the path (see Messages below). */
 int32_t File_DateTime_Get(const char* path, char* date_out, char* time_out);
 /* As File_DateTime_Get, but the file need not be openable, and nothing is shown. */
 int32_t File_DateTime_Get_(const char* path, char* date_out, char* time_out);
