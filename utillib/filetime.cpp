@@ -1,10 +1,11 @@
 #include "filetime.h"
 
+#include "shared/platform/fd_io.h"
+
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace trv {
 
@@ -110,12 +111,9 @@ StampText Stamp_Text_Dos(long long utc_seconds) {
 }
 
 int FileTime_GetStr(const char* path, StampText& out) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 1;
+    const Fd fd = Fd_Open(path, O_RDONLY);
     struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (!ok) return 1;
+    if (!fd || ::fstat(fd.get(), &st) != 0) return 1;
     out = Stamp_Text(st.st_mtim.tv_sec);
     return 0;
 }
@@ -125,11 +123,8 @@ int FileTime_SetStr(const char* path, const std::string& date, const std::string
     long long utc = 0;
     // Years that the four-digit date text can carry back.
     if (!Moment_Parse(date, time, m) || m.year < 1601 || m.year > 9999 || !Moment_Utc(m, utc)) return 1;
-    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return 1;
-    const bool ok = set_times(fd, utc, false);
-    ::close(fd);
-    return ok ? 0 : 1;
+    const Fd fd = Fd_Open(path, O_WRONLY);
+    return fd && set_times(fd.get(), utc, false) ? 0 : 1;
 }
 
 int FileTime_GetDos(const char* path, bool search, StampText& out) {
@@ -137,11 +132,8 @@ int FileTime_GetDos(const char* path, bool search, StampText& out) {
     if (search) {
         if (::stat(path, &st) != 0) return -1;
     } else {
-        int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        const bool ok = ::fstat(fd, &st) == 0;
-        ::close(fd);
-        if (!ok) return -1;
+        const Fd fd = Fd_Open(path, O_RDONLY);
+        if (!fd || ::fstat(fd.get(), &st) != 0) return -1;
     }
     out = Stamp_Text_Dos(st.st_mtim.tv_sec);
     return 0;
@@ -153,11 +145,8 @@ int FileTime_SetDos(const char* path, const std::string& date, const std::string
     if (!Moment_Parse(date, time, m) || m.year < kDosFirstYear || m.year > kDosLastYear) return -1;
     m.second -= m.second % 2;
     if (!Moment_Utc(m, utc)) return -1;
-    int fd = ::open(path, O_RDWR | O_CLOEXEC);
-    if (fd < 0) return -1;
-    const bool ok = set_times(fd, utc, true);
-    ::close(fd);
-    return ok ? 0 : -1;
+    const Fd fd = Fd_Open(path, O_RDWR);
+    return fd && set_times(fd.get(), utc, true) ? 0 : -1;
 }
 
 int FileTime_Now(const char* path) { return ::utimensat(AT_FDCWD, path, nullptr, 0) == 0 ? 0 : -1; }
