@@ -9,6 +9,9 @@
 # units such as shared/platform/fd_io.h) may rightly appear in both.
 set -eu
 lib=$1; archive=$2
+for f in "$lib" "$archive"; do
+  if [ ! -f "$f" ]; then echo "$f: no such file"; exit 1; fi
+done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 nm --defined-only "$archive" 2>/dev/null | awk 'NF == 3 && $2 ~ /^[TDBRG]$/ {print $3}' | sort -u >"$tmp/host"
