@@ -33,13 +33,13 @@ struct PageJob {
 };
 
 PageJob ChooseWriter(int32_t mode, uint32_t xres, uint32_t yres) {
-    const bool fine = xres == 400;
+    const bool x400 = xres == 400;
     switch (mode) {
-    case 0: return {PageLayout::kPackBits, 200, fine, fine ? 2u : 1u, false};
-    case 1: return {PageLayout::kModifiedHuffman, 200, fine, fine ? 2u : 1u, false};
-    case 2: return {PageLayout::kPackBits, 100, fine, fine ? 4u : 2u, false};
-    case 3: return {PageLayout::kModifiedHuffman, 100, fine, fine ? 4u : 2u, false};
-    default: return {PageLayout::kPackBits, 200, fine, fine ? 2u : 1u, !fine && yres == 100};
+    case 0: return {PageLayout::kPackBits, 200, x400, x400 ? 2u : 1u, false};
+    case 1: return {PageLayout::kModifiedHuffman, 200, x400, x400 ? 2u : 1u, false};
+    case 2: return {PageLayout::kPackBits, 100, x400, x400 ? 4u : 2u, false};
+    case 3: return {PageLayout::kModifiedHuffman, 100, x400, x400 ? 4u : 2u, false};
+    default: return {PageLayout::kPackBits, 200, x400, x400 ? 2u : 1u, !x400 && yres == 100};
     }
 }
 
@@ -67,7 +67,8 @@ public:
     void Write(const PageJob& job, uint32_t rows) {
         const std::tm now = Fax_Now();
         Diag("%d 月 %d 日 %d 時 %d 分 %d 秒\n", now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-        // With an odd row count the last line is its rows alone; it is counted.
+        // Rows that do not fill a last join make one more line, and it is
+        // counted, so the directory matches the strip.
         const uint32_t lines = job.double_lines ? 2 * rows : (rows + job.join - 1) / job.join;
         mh_ = job.layout == PageLayout::kModifiedHuffman;
         const PageBlock block = Tiff_BeginPage(s_, job.layout, job.yres, lines);
