@@ -28,14 +28,15 @@ extern "C" {
 enum {
     M5133_CNV_OK = 0,             /* every page converted */
     M5133_CNV_NO_INPUT = 1,       /* input path empty or no such file; no output made */
-    M5133_CNV_BAD_FILE = 2,       /* input unreadable, not a little-endian TIFF with a
-                                     first directory, its first page 0 rows long, 0 dots
-                                     wide or wider than the page buffer takes (no output
-                                     made), or the output cannot be created; also a page
-                                     whose directory or strips lie partly outside the
-                                     file (cut short): the conversion stops there and the
-                                     output holds the pages before it as a complete TIFF
-                                     (none: no output is left) */
+    M5133_CNV_BAD_FILE = 2,       /* no output made: the input is unreadable or not a
+                                     little-endian TIFF with a first directory; its first
+                                     page is 0 rows long, 0 dots wide or wider than one
+                                     page-buffer row (24,320,000 dots, 48,640,000 at 400
+                                     dpi); or the output cannot be created.
+                                     Or a page's directory or strips lie partly outside
+                                     the file (it was cut short): the conversion stops
+                                     there, the output holds the pages before it as a
+                                     complete TIFF (none: no output is left) */
     M5133_CNV_NOT_PACKBITS = 3,   /* first page's Compression is not 32773; no output made */
     M5133_CNV_REOPEN = 4,         /* input could not be opened again for the page pass */
     M5133_CNV_NO_MEMORY = 8,      /* page buffer could not be allocated */
