@@ -56,6 +56,10 @@ int32_t Convert(const char* in, const char* out, int32_t mode) {
     s.xres = first.xres;
     s.width_class = Fax_WidthClass(first.xres, first.width).index;
     if (first.compression != kCompressionPackBits) return s.result = M5133_CNV_NOT_PACKBITS;
+    // Every page is taken at the first page's size: without a row of it in the
+    // page buffer there would be pages of no lines, which no reader opens.
+    if (first.width == 0 || first.length == 0 || (uint64_t(first.width) + 7) / 8 > Fax_PageBufferSize(first.xres))
+        return s.result = M5133_CNV_BAD_FILE;
     // The output replaces an existing file of its name, which must not be the input.
     if (!out || !*out || SameFile(in, out)) {
         Diag("MH Output _fopen error : %s\n", out ? out : "");
@@ -72,11 +76,11 @@ int32_t Convert(const char* in, const char* out, int32_t mode) {
         Diag("MH Output _fopen error : %s\n", out);
         return s.result = M5133_CNV_BAD_FILE;
     }
-    Fax_ConvertPages(s, in, mode);
+    const uint32_t written = Fax_ConvertPages(s, in, mode);
     s.out.Close();
     s.page_buffer.reset();
     s.out_pending = {};
-    if (s.result == M5133_CNV_REOPEN) ::unlink(out); // nothing was written into it
+    if (written == 0) ::unlink(out); // a header alone is no TIFF a reader opens
     return s.result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-file compression: the PackBits stream of the entire file followed by
-// the original length (32-bit little-endian). No header, no checksum.
+// the uncompressed length (32-bit little-endian). No header, no checksum.
 #include <cstdint>
 
 namespace trv::fax {

@@ -22,24 +22,22 @@ struct StreamCode {
     }
 };
 
-// The whole code of every run 0..kMaxWidth of each colour: make-up codes from
-// the tables (as many as the run needs, at most 1728 each) and the
-// terminating code, joined, so a run is one append. Packed as the stream bits
-// (at most 38) with the length in the top byte, to keep the table small.
+// Longest run that one make-up code and one terminating code can express.
+constexpr int kMaxOneCodeRun = kMhMaxMakeUp + 63;
+
+// The whole code of every run 0..kMaxOneCodeRun of each colour: at most one
+// make-up code and the terminating code, joined, so a run is one append.
+// Packed as the stream bits (at most 25) with the length in the top byte, to
+// keep the table small.
 struct RunCodes {
     std::vector<uint64_t> colour[2];
     RunCodes() {
         for (int black = 0; black < 2; ++black) {
-            colour[black].resize(MhCoder::kMaxWidth + 1);
-            for (int n = 0; n <= MhCoder::kMaxWidth; ++n) {
+            colour[black].resize(kMaxOneCodeRun + 1);
+            for (int n = 0; n <= kMaxOneCodeRun; ++n) {
                 StreamCode sc;
-                int run = n;
-                while (run >= 64) {
-                    const int m = run >= kMhMaxMakeUp ? kMhMaxMakeUp : run & ~63;
-                    sc.Append(Mh_MakeUp(black, m));
-                    run -= m;
-                }
-                sc.Append(Mh_Terminating(black, run));
+                if (n >= 64) sc.Append(Mh_MakeUp(black, n & ~63));
+                sc.Append(Mh_Terminating(black, n & 63));
                 colour[black][size_t(n)] = sc.bits | uint64_t(sc.len) << 56;
             }
         }
@@ -63,10 +61,6 @@ inline uint64_t Window(const uint8_t* line, int byte) {
 } // namespace
 
 void MhCoder::Put(uint64_t bits, int len, uint8_t* out, size_t& o) {
-    if (len > 32) { // only runs that need two make-up codes
-        Put(bits & 0xFFFFFFFF, 32, out, o);
-        bits >>= 32, len -= 32;
-    }
     acc_ |= bits << nbits_; // at most 31 + 32 bits
     nbits_ += len;
     if (nbits_ >= 32) {
@@ -93,9 +87,20 @@ size_t MhCoder::CodeLine(const uint8_t* line, int width, uint8_t* out) {
     alignas(8) uint8_t padded[kMaxWidth / 8 + 16] = {};
     std::memcpy(padded, line, size_t(width + 7) / 8);
     const uint64_t* code[2] = {Codes().colour[0].data(), Codes().colour[1].data()};
-    auto put_run = [&](int colour, int run, size_t& o) {
+    auto put = [&](int colour, int run, size_t& o) {
         const uint64_t c = code[colour][run];
         Put(c & kCodeBits, int(c >> 56), out, o);
+    };
+    // T.4 lets a make-up code be followed only by a terminating code, and the
+    // tables end at 1728. A longer run (a blank or solid line of a B4 or A3
+    // page) is therefore cut into 1728 dots, a zero-length run of the other
+    // colour, and the rest: every decoder reads that as one run.
+    auto put_run = [&](int colour, int run, size_t& o) {
+        for (; run > kMaxOneCodeRun; run -= kMhMaxMakeUp) {
+            put(colour, kMhMaxMakeUp, o);
+            put(colour ^ 1, 0, o);
+        }
+        put(colour, run, o);
     };
 
     size_t o = 0;

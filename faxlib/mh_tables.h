@@ -2,7 +2,8 @@
 // The one-dimensional run-length codes of ITU-T T.4 (Modified Huffman): for
 // each colour the terminating codes of runs 0..63 and the make-up codes of
 // runs 64..1728 in steps of 64. The extended make-up codes (1792..2560) are
-// deliberately absent: longer runs are coded as several make-up codes.
+// left out, so the output needs no decoder support for them: the coder
+// splits longer runs with a zero-length run of the other colour.
 #include <cstdint>
 
 namespace trv::fax {

@@ -15,25 +15,31 @@ namespace trv::fax {
 
 namespace {
 
+constexpr int32_t kCodeBadFile = 2;
 constexpr int32_t kCodeReopen = 4;
 constexpr int32_t kCodeNotPackBits = 18;
 constexpr size_t kReduceInMax = 1024; // bytes of a 400-dpi row taken for halving
 
-enum class Writer { kPlain, kHalveLines, kDoubleLines, kReduceBoth };
-
+// How a page's rows become output lines. A 400-dpi page is halved across in
+// every mode, and its rows are joined so that the Y resolution recorded for
+// the page is the one its lines really have: two 400-dpi rows make a 200-dpi
+// line, four make a 100-dpi line.
 struct PageJob {
-    Writer writer;
     PageLayout layout;
-    uint32_t yres;
+    uint32_t yres;         // recorded in the page directory
+    bool halve_across;     // every pair of neighbouring dots becomes one
+    uint32_t join;         // input rows OR-ed into each output line
+    bool double_lines;     // each row written twice (100-dpi page at 200 dpi)
 };
 
 PageJob ChooseWriter(int32_t mode, uint32_t xres, uint32_t yres) {
+    const bool x400 = xres == 400;
     switch (mode) {
-    case 0: return {xres == 400 ? Writer::kReduceBoth : Writer::kPlain, PageLayout::kPackBits, 200};
-    case 1: return {xres == 400 ? Writer::kReduceBoth : Writer::kPlain, PageLayout::kModifiedHuffman, 200};
-    case 2: return {Writer::kHalveLines, PageLayout::kPackBits, 100};
-    case 3: return {Writer::kHalveLines, PageLayout::kModifiedHuffman, 100};
-    default: return {yres == 100 ? Writer::kDoubleLines : Writer::kPlain, PageLayout::kPackBits, 200};
+    case 0: return {PageLayout::kPackBits, 200, x400, x400 ? 2u : 1u, false};
+    case 1: return {PageLayout::kModifiedHuffman, 200, x400, x400 ? 2u : 1u, false};
+    case 2: return {PageLayout::kPackBits, 100, x400, x400 ? 4u : 2u, false};
+    case 3: return {PageLayout::kModifiedHuffman, 100, x400, x400 ? 4u : 2u, false};
+    default: return {PageLayout::kPackBits, 200, x400, x400 ? 2u : 1u, !x400 && yres == 100};
     }
 }
 
@@ -61,39 +67,30 @@ public:
     void Write(const PageJob& job, uint32_t rows) {
         const std::tm now = Fax_Now();
         Diag("%d 月 %d 日 %d 時 %d 分 %d 秒\n", now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-        const uint32_t halves = (rows + 1) / 2;
-        uint32_t lines = rows;
-        if (job.writer == Writer::kHalveLines || job.writer == Writer::kReduceBoth) lines = halves;
-        if (job.writer == Writer::kDoubleLines) lines = 2 * rows;
+        // Rows that do not fill a last join make one more line, and it is
+        // counted, so the directory matches the strip.
+        const uint32_t lines = job.double_lines ? 2 * rows : (rows + job.join - 1) / job.join;
         mh_ = job.layout == PageLayout::kModifiedHuffman;
         const PageBlock block = Tiff_BeginPage(s_, job.layout, job.yres, lines);
         if (mh_) coder_.BeginPage();
-        switch (job.writer) {
-        case Writer::kPlain:
-            // A row at least a line wide is coded where it lies.
-            for (uint32_t r = 0; r < rows; ++r) Emit(r_ >= wc_.bytes ? Row(r) : TakeRow(r, line_));
-            break;
-        case Writer::kHalveLines:
-            for (uint32_t k = 0; 2 * k < rows; ++k) {
-                TakeRow(2 * k, line_);
-                if (2 * k + 1 < rows) Or(line_, TakeRow(2 * k + 1, other_));
-                Emit(line_);
-            }
-            break;
-        case Writer::kDoubleLines:
+        if (job.double_lines) {
             for (uint32_t r = 0; r < rows; ++r) {
                 const size_t n = PackBits_Encode(TakeRow(r, line_), wc_.bytes, area_);
                 Tiff_StripWrite(s_, area_, n);
                 Tiff_StripWrite(s_, area_, n);
             }
-            break;
-        case Writer::kReduceBoth:
-            for (uint32_t k = 0; 2 * k < rows; ++k) {
-                TakeHalvedRow(2 * k, line_);
-                if (2 * k + 1 < rows) Or(line_, TakeHalvedRow(2 * k + 1, other_));
+        } else if (job.join == 1 && !job.halve_across) {
+            // A row at least a line wide is coded where it lies.
+            for (uint32_t r = 0; r < rows; ++r) Emit(r_ >= wc_.bytes ? Row(r) : TakeRow(r, line_));
+        } else {
+            auto take = [&](uint32_t r, uint8_t* line) {
+                return job.halve_across ? TakeHalvedRow(r, line) : TakeRow(r, line);
+            };
+            for (uint32_t first = 0; first < rows; first += job.join) {
+                take(first, line_);
+                for (uint32_t r = first + 1; r < rows && r < first + job.join; ++r) Or(line_, take(r, other_));
                 Emit(line_);
             }
-            break;
         }
         if (mh_) {
             const size_t n = coder_.EndPage(area_);
@@ -156,12 +153,12 @@ WidthClass Fax_WidthClass(uint32_t xres, uint32_t width) {
 
 size_t Fax_PageBufferSize(uint32_t xres) { return (xres == 400 ? 4 : 2) * kLineMax * kBufferRows; }
 
-void Fax_ConvertPages(FaxState& s, const char* in, int32_t mode) {
+uint32_t Fax_ConvertPages(FaxState& s, const char* in, int32_t mode) {
     FaxFile f;
     if (!f.OpenRead(in)) {
         s.result = kCodeReopen;
         Diag("Can't open %s\n", in);
-        return;
+        return 0;
     }
     Tiff_NewFile(s);
     s.out_pending.reserve(1 << 17);
@@ -173,20 +170,30 @@ void Fax_ConvertPages(FaxState& s, const char* in, int32_t mode) {
     PageWriter writer(s, wc, r);
     std::vector<uint8_t> scratch;
 
-    uint32_t off = 0;
+    uint32_t off = 0, written = 0;
     (void)Tiff_ReadHeader(f, off);
     TiffChain chain;
     while (chain.FirstVisit(off)) {
-        PageDir page;
-        if (!Tiff_ReadPageDir(f, off, page)) break; // a directory outside the file ends the chain
         std::memset(s.page_buffer.get(), 0, size_t(rows) * r);
         ++s.page_cnt;
         Diag("page_cnt :%d\n", s.page_cnt);
+        PageDir page;
+        // A page that is not all in the file (a cut-off download or copy) is
+        // not converted with white where its data is missing: the conversion
+        // fails there and keeps the pages before it.
+        if (!Tiff_ReadPageDir(f, off, page)) {
+            s.result = kCodeBadFile;
+            break;
+        }
         if (page.compression != kCompressionPackBits) {
             s.result = kCodeNotPackBits;
             std::printf(" TAG_ID = %d,Value = %ld\n", int(kTagCompression), long(page.compression));
             std::fflush(stdout);
             Diag("Not packbits %s\n", "");
+            break;
+        }
+        if (!page.in_file) {
+            s.result = kCodeBadFile;
             break;
         }
         off = page.next;
@@ -196,7 +203,9 @@ void Fax_ConvertPages(FaxState& s, const char* in, int32_t mode) {
             for (size_t i = 0, n = size_t(rows) * r; i < n; ++i) p[i] = uint8_t(~p[i]);
         }
         writer.Write(ChooseWriter(mode, page.xres, page.yres), rows);
+        ++written;
     }
+    return written;
 }
 
 } // namespace trv::fax

@@ -1,7 +1,9 @@
 #pragma once
 // Conversion of PackBits TIFF pages to fax pages: each page is decoded whole
 // into the page buffer, fitted to one of three fax line widths and written as
-// PackBits or Modified Huffman lines at 200 x 200 or 200 x 100 dpi.
+// PackBits or Modified Huffman lines at 200 x 200 or 200 x 100 dpi. A 400-dpi
+// page is reduced to 200 dpi across, and its rows are joined to the Y
+// resolution that the page records.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +31,8 @@ inline constexpr uint32_t kMaxRows = 32767;
 [[nodiscard]] size_t Fax_PageBufferSize(uint32_t xres);
 
 // Converts every page of the open-able input `in` into the state's output
-// file (already created) in `mode`; leaves the result code at 0, 4, 18 or 21.
-void Fax_ConvertPages(FaxState& s, const char* in, int32_t mode);
+// file (already created) in `mode`; leaves the result code at 0, 2 (a page
+// lies partly outside the file), 4, 18 or 21. Returns the pages written.
+[[nodiscard]] uint32_t Fax_ConvertPages(FaxState& s, const char* in, int32_t mode);
 
 } // namespace trv::fax

@@ -98,19 +98,27 @@ bool Tiff_ReadPageDir(const FaxFile& f, uint32_t offset, PageDir& page) {
     page = PageDir{};
     if (!Tiff_ReadDir(f, offset, dir)) return false;
     page.next = dir.next;
+    const uint64_t size = f.Size();
+    auto rational = [&](const TiffEntry& e) {
+        if (uint64_t(e.value) + 8 > size) page.in_file = false;
+        return Tiff_ReadRational(f, e);
+    };
     for (const TiffEntry& e : dir.entries) {
         switch (e.tag) {
         case kTagImageLength: page.length = Tiff_Value(e); break;
         case kTagCompression: page.compression = Tiff_Value(e); break;
         case kTagPhotometric: page.photometric = Tiff_Value(e); break;
         case kTagFillOrder: page.fill_order = Tiff_Value(e); break;
-        // Unreadable strip tables leave the page without strips: it reads white.
-        case kTagStripOffsets: (void)Tiff_ReadArray(f, e, page.strip_offsets); break;
-        case kTagStripByteCounts: (void)Tiff_ReadArray(f, e, page.strip_counts); break;
-        case kTagXResolution: page.xres = Tiff_ReadRational(f, e); break;
-        case kTagYResolution: page.yres = Tiff_ReadRational(f, e); break;
+        case kTagStripOffsets: page.in_file &= Tiff_ReadArray(f, e, page.strip_offsets); break;
+        case kTagStripByteCounts: page.in_file &= Tiff_ReadArray(f, e, page.strip_counts); break;
+        case kTagXResolution: page.xres = rational(e); break;
+        case kTagYResolution: page.yres = rational(e); break;
         default: break;
         }
+    }
+    for (size_t i = 0; i < page.strip_offsets.size(); ++i) {
+        const uint64_t len = i < page.strip_counts.size() ? page.strip_counts[i] : 0;
+        if (page.strip_offsets[i] + len > size) page.in_file = false;
     }
     return true;
 }

@@ -83,8 +83,13 @@ struct PageDir {
     uint32_t length = 0, compression = kCompressionNone, photometric = 0, fill_order = 1;
     uint32_t xres = 0, yres = 0, next = 0;
     std::vector<uint32_t> strip_offsets, strip_counts;
+    // False when a strip table, a resolution or a strip lies (partly) outside
+    // the file: the file was cut short or its directory is damaged, and the
+    // page cannot be read as it was written.
+    bool in_file = true;
 };
-// The directory at `offset` as a page; false when it does not lie in the file.
+// The directory at `offset` as a page; false when the directory itself does
+// not lie in the file.
 [[nodiscard]] bool Tiff_ReadPageDir(const FaxFile& f, uint32_t offset, PageDir& page);
 // Decodes the page's PackBits strips one after another into `buf` (room for
 // `cap` bytes), taking no account of rows. Strips are read only as far as the

@@ -28,8 +28,15 @@ extern "C" {
 enum {
     M5133_CNV_OK = 0,             /* every page converted */
     M5133_CNV_NO_INPUT = 1,       /* input path empty or no such file; no output made */
-    M5133_CNV_BAD_FILE = 2,       /* input unreadable, not a little-endian TIFF with a
-                                     first directory, or the output cannot be created */
+    M5133_CNV_BAD_FILE = 2,       /* no output made: the input is unreadable or not a
+                                     little-endian TIFF with a first directory; its first
+                                     page is 0 rows long, 0 dots wide or wider than one
+                                     page-buffer row (24,320,000 dots, 48,640,000 at 400
+                                     dpi); or the output cannot be created.
+                                     Or a page's directory or strips lie partly outside
+                                     the file (it was cut short): the conversion stops
+                                     there, the output holds the pages before it as a
+                                     complete TIFF (none: no output is left) */
     M5133_CNV_NOT_PACKBITS = 3,   /* first page's Compression is not 32773; no output made */
     M5133_CNV_REOPEN = 4,         /* input could not be opened again for the page pass */
     M5133_CNV_NO_MEMORY = 8,      /* page buffer could not be allocated */
@@ -40,11 +47,14 @@ enum {
 
 /* Output modes of fax_cnv_vb. */
 enum {
-    M5133_MODE_PACKBITS = 0,      /* PackBits, 200x200 (400 dpi input halved both ways) */
+    M5133_MODE_PACKBITS = 0,      /* PackBits, 200x200 */
     M5133_MODE_MH = 1,            /* Modified Huffman (T.4 1-D), 200x200 */
     M5133_MODE_PACKBITS_LOW = 2,  /* PackBits, 200x100: two input lines become one */
     M5133_MODE_MH_LOW = 3         /* Modified Huffman, 200x100 */
-    /* any other value: PackBits 200x200, a Y=100 input page has every line doubled */
+    /* any other value: PackBits 200x200, a Y=100 input page has every line doubled.
+     * In every mode a page whose X resolution is 400 is halved across (two
+     * neighbouring dots become one, black when either is) and its rows are
+     * joined, black winning: two rows per line at 200 dpi, four at 100 dpi. */
 };
 
 /* Results of fax_add_vb. */
@@ -76,7 +86,7 @@ M5133_EXPORT int32_t fax_pages_vb(const char* path);
  * 1 when the file cannot be read or has no first directory. */
 M5133_EXPORT int32_t fax_comptype_vb(const char* path);
 
-/* Compresses file `src` into `dst` (PackBits stream, then the original length as
+/* Compresses file `src` into `dst` (PackBits stream, then the uncompressed length as
  * 32-bit little-endian). Returns the stream length (> 0); 0 when `src` cannot be
  * opened or is empty (nothing written); -1 no memory for the source (or it is
  * over 1.25 GiB); -2 `src` not read in full; -3 no memory for the output;

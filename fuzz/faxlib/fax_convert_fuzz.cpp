@@ -1,6 +1,8 @@
 // Page reader and converter: byte 0 picks the output mode, the rest is the
-// input TIFF. The probes run on it too, and every output must count as many
-// pages as the conversion began.
+// input TIFF. The probes run on it too. Every output must count the pages the
+// conversion wrote: all it began, less a page that stopped it; an input that
+// stops it on its first page leaves no output.
+#include <cstdio>
 #include <cstdlib>
 
 #include "faxlib/fax_state.h"
@@ -13,12 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t mode = kModes[data[0] % 5];
     const std::string in = fax_fuzz::Put("a", data + 1, size - 1);
     const std::string out = fax_fuzz::Path("b");
+    std::remove(out.c_str());
     (void)fax_pages_vb(in.c_str());
     (void)fax_comptype_vb(in.c_str());
     const int32_t r = fax_cnv_vb(in.c_str(), out.c_str(), mode);
-    if (r == M5133_CNV_OK || r == M5133_CNV_LATER_PAGE) {
-        const int32_t written = trv::fax::State().page_cnt - (r == M5133_CNV_LATER_PAGE ? 1 : 0);
-        if (fax_pages_vb(out.c_str()) != written) std::abort();
+    const int32_t begun = trv::fax::State().page_cnt;
+    if (r == M5133_CNV_OK || r == M5133_CNV_LATER_PAGE || (r == M5133_CNV_BAD_FILE && begun > 0)) {
+        const int32_t written = begun - (r == M5133_CNV_OK ? 0 : 1);
+        if (written == 0 ? !fax_fuzz::Get(out).empty() : fax_pages_vb(out.c_str()) != written) std::abort();
     }
     return 0;
 }

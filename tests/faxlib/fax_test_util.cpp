@@ -144,11 +144,15 @@ Bitmap ExpectedPage(const Bitmap& page, uint32_t first_w, uint32_t first_h, uint
         return a;
     };
     std::vector<Bitmap> lines;
-    const bool reduce = (mode == 0 || mode == 1) && page_x == 400;
-    if (reduce || mode == 2 || mode == 3) {
-        for (uint32_t k = 0; 2 * k < first_h; ++k) {
-            Bitmap a = reduce ? halved_row(2 * k) : row(2 * k);
-            if (2 * k + 1 < first_h) a = or_rows(a, reduce ? halved_row(2 * k + 1) : row(2 * k + 1));
+    // A 400-dpi page is halved across in every mode; its rows are joined down
+    // to the recorded Y resolution: 200 (two rows a line) or 100 (four).
+    const bool reduce = page_x == 400;
+    const bool low = mode == 2 || mode == 3;
+    const uint32_t join = reduce ? (low ? 4 : 2) : (low ? 2 : 1);
+    if (join > 1) {
+        for (uint32_t y = 0; y < first_h; y += join) {
+            Bitmap a = reduce ? halved_row(y) : row(y);
+            for (uint32_t k = y + 1; k < first_h && k < y + join; ++k) a = or_rows(a, reduce ? halved_row(k) : row(k));
             lines.push_back(a);
         }
     } else {

@@ -1,11 +1,14 @@
 // Modified Huffman line coder: exact bits of the simple lines, page ends, and
-// every run length of both colours decoded back by libtiff.
+// every run length of both colours decoded back by libtiff and by a strict
+// T.4 reader.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tiffio.h>
 
 #include "faxlib/fax_io.h"
 #include "faxlib/mh_coder.h"
+#include "faxlib/mh_tables.h"
 #include "fax_test_util.h"
 #include "test_util.h"
 
@@ -58,22 +61,107 @@ Bitmap Decode(const Bytes& strip, uint32_t w, uint32_t h, const std::string& pat
 const std::string kEol = "000000000001";
 const std::string kRtc = kEol + kEol + kEol + kEol + kEol + kEol;
 
+// A strict T.4 reader of an MH strip (FillOrder 2), as a fax receiver checks
+// it: each line starts with an EOL; a run is at most one make-up code and then
+// its terminating code; runs alternate from white and fill exactly `w` dots;
+// RTC and zero fill end the page. libtiff's reader is lenient (it takes
+// several make-up codes in a row), so it cannot tell a stream receivers refuse.
+// The codes come from the library's tables, which libtiff checks below.
+struct StrictResult {
+    Bitmap page;
+    std::string error; // empty when the strip is sound
+};
+
+StrictResult StrictDecode(const Bytes& strip, uint32_t w, uint32_t h) {
+    struct Code {
+        int run;
+        bool makeup;
+    };
+    std::map<std::pair<int, uint32_t>, Code> codes[2]; // (length, bits) per colour
+    for (int c = 0; c < 2; ++c) {
+        for (int n = 0; n < 64; ++n) {
+            const MhCode& m = Mh_Terminating(c, n);
+            codes[c][{m.len, m.bits}] = {n, false};
+        }
+        for (int n = 64; n <= kMhMaxMakeUp; n += 64) {
+            const MhCode& m = Mh_MakeUp(c, n);
+            codes[c][{m.len, m.bits}] = {n, true};
+        }
+    }
+    StrictResult r{Bitmap(w, h), {}};
+    size_t pos = 0;
+    const size_t total = strip.size() * 8;
+    auto bit = [&](uint32_t& v) {
+        if (pos >= total) return false;
+        v = (v << 1) | ((strip[pos / 8] >> (pos % 8)) & 1);
+        ++pos;
+        return true;
+    };
+    auto eol = [&] {
+        uint32_t v = 0;
+        for (int i = 0; i < 12; ++i)
+            if (!bit(v)) return false;
+        return v == 1;
+    };
+    for (uint32_t y = 0; y < h; ++y) {
+        const std::string at = "line " + std::to_string(y) + ": ";
+        if (!eol()) return {r.page, at + "no EOL"};
+        uint32_t x = 0;
+        int colour = 0;
+        bool after_makeup = false;
+        while (true) {
+            uint32_t v = 0;
+            int len = 0;
+            const Code* code = nullptr;
+            while (!code && len < 13) {
+                if (!bit(v)) return {r.page, at + "strip ends inside a run"};
+                const auto it = codes[colour].find({++len, v});
+                if (it != codes[colour].end()) code = &it->second;
+            }
+            if (!code) return {r.page, at + "no code of its colour"};
+            if (code->makeup && after_makeup) return {r.page, at + "two make-up codes in a row"};
+            if (x + uint32_t(code->run) > w) return {r.page, at + "runs longer than the line"};
+            for (int i = 0; i < code->run; ++i, ++x)
+                if (colour) r.page.Set(x, y);
+            after_makeup = code->makeup;
+            if (after_makeup) continue;
+            if (x == w) break;
+            colour ^= 1;
+        }
+    }
+    for (int i = 0; i < 6; ++i)
+        if (!eol()) return {r.page, "no RTC"};
+    if (total - pos >= 8) return {r.page, "bytes after RTC"};
+    while (pos < total) {
+        uint32_t v = 0;
+        (void)bit(v);
+        if (v) return {r.page, "fill after RTC is not zero"};
+    }
+    return r;
+}
+
 } // namespace
 
 TEST(MhCoder, CodesSimpleLinesBitForBit) {
     struct Case {
         const char* name;
-        std::vector<std::pair<int, int>> black; // [from, to) spans on a 1728-dot line
+        uint32_t width;
+        std::vector<std::pair<int, int>> black; // [from, to) spans
         std::string code;                       // the line's bits after its EOL
     };
     const Case cases[] = {
-        {"all white: make-up 1728, terminating 0", {}, "010011011" "00110101"},
-        {"starts black: white run 0 first", {{0, 1}}, "00110101" "010" "011000" "00110100"}, // W1727 = 1664 + 63
-        {"black 64: make-up and terminating 0", {{0, 64}}, "00110101" "0000001111" "0000110111" "011000" "00110101"},
-        {"ends black", {{1726, 1728}}, "011000" "00110011" "11"}, // W1726 = 1664 + 62, B2
+        {"all white: make-up 1728, terminating 0", 1728, {}, "010011011" "00110101"},
+        {"starts black: white run 0 first", 1728, {{0, 1}}, "00110101" "010" "011000" "00110100"}, // W1727 = 1664 + 63
+        {"black 64: make-up and terminating 0", 1728, {{0, 64}}, "00110101" "0000001111" "0000110111" "011000" "00110101"},
+        {"ends black", 1728, {{1726, 1728}}, "011000" "00110011" "11"}, // W1726 = 1664 + 62, B2
+        // W1728 + T0, B0, then W704 + T0: never two make-up codes in a row.
+        {"all white A3: 1728, black 0, 704", 2432, {}, "010011011" "00110101" "0000110111" "011001100" "00110101"},
+        // B1728 + T0, W0, B320 + T0.
+        {"all black B4: 1728, white 0, 320", 2048, {{0, 2048}},
+         "00110101" "0000001100101" "0000110111" "00110101" "000000110011" "0000110111"},
     };
     for (const auto& c : cases) {
-        Bitmap line(1728, 1);
+        Bitmap line(c.width, 1);
         for (auto [a, b] : c.black)
             for (int x = a; x < b; ++x) line.Set(uint32_t(x), 0);
         const std::string want = kEol + c.code + kRtc;
@@ -114,8 +202,22 @@ TEST(MhCoder, EveryRunLengthOfBothColoursDecodesBack) {
             const uint32_t start = (k * 37) % (w - k + 1);
             for (uint32_t x = start; x < start + k; ++x) page.Set(x, k);
         }
-        EXPECT_EQ(Decode(CodePage(page), w, page.h, dir / "runs.tif"), page) << w;
+        const Bytes strip = CodePage(page);
+        EXPECT_EQ(Decode(strip, w, page.h, dir / "runs.tif"), page) << w;
+        const StrictResult strict = StrictDecode(strip, w, page.h);
+        EXPECT_EQ(strict.error, "") << w;
+        EXPECT_EQ(strict.page, page) << w;
     }
+}
+
+TEST(MhCoder, StrictReaderRefusesTwoMakeUpCodesInARow) {
+    // A blank 2432-dot line as 1728 + 704 + 0, which T.4 does not allow.
+    std::string bits = kEol + "010011011" "011001100" "00110101" + kRtc;
+    bits.resize((bits.size() + 7) / 8 * 8, '0');
+    Bytes strip(bits.size() / 8);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i] == '1') strip[i / 8] |= uint8_t(1 << (i % 8));
+    EXPECT_EQ(StrictDecode(strip, 2432, 1).error, "line 0: two make-up codes in a row");
 }
 
 TEST(MhCoder, AlternatingDotsFitTheLineArea) {

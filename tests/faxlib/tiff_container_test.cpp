@@ -59,20 +59,31 @@ std::vector<InPage> Pages(uint32_t n, uint32_t seed, uint32_t rows_per_strip = 0
 }
 
 // A little-endian TIFF of bare directories at the given offsets, each with
-// one entry (Compression 32773) and the given next-directory offsets.
-Bytes Chain(const std::vector<std::pair<uint32_t, uint32_t>>& dirs) {
+// one entry (Compression 32773) and the given next-directory offsets; `sized`
+// puts ImageWidth 1728 and ImageLength 1 before it (42 bytes a directory), so
+// the pages can be converted.
+Bytes Chain(const std::vector<std::pair<uint32_t, uint32_t>>& dirs, bool sized = false) {
     Bytes f{'I', 'I', 42, 0, 0, 0, 0, 0};
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
     };
+    auto entry = [&](size_t at, uint16_t tag, uint32_t value) {
+        f[at] = uint8_t(tag), f[at + 1] = uint8_t(tag >> 8), f[at + 2] = 3, f[at + 3] = 0; // SHORT
+        put32(at + 4, 1);
+        put32(at + 8, value);
+    };
     put32(4, dirs.empty() ? 0 : dirs[0].first);
     for (auto [off, next] : dirs) {
-        if (f.size() < off + 18) f.resize(off + 18, 0);
-        f[off] = 1, f[off + 1] = 0;
-        f[off + 2] = 259 & 0xFF, f[off + 3] = 259 >> 8, f[off + 4] = 3; // Compression SHORT
-        put32(off + 6, 1);
-        put32(off + 10, 32773);
-        put32(off + 14, next);
+        const uint32_t n = sized ? 3 : 1;
+        if (f.size() < off + 6 + 12 * n) f.resize(off + 6 + 12 * n, 0);
+        f[off] = uint8_t(n), f[off + 1] = 0;
+        size_t at = off + 2;
+        if (sized) {
+            entry(at, 256, 1728), at += 12;
+            entry(at, 257, 1), at += 12;
+        }
+        entry(at, 259, 32773), at += 12;
+        put32(at, next);
     }
     return f;
 }
@@ -277,13 +288,13 @@ TEST(TiffChains, LoopsAreFollowedOncePerDirectory) {
         int32_t pages;
     } cases[] = {
         {"self loop", {{8, 8}}, 1},
-        {"two-directory loop", {{8, 40}, {40, 8}}, 2},
-        {"loop back to the second", {{8, 40}, {40, 80}, {80, 40}}, 3},
+        {"two-directory loop", {{8, 60}, {60, 8}}, 2},
+        {"loop back to the second", {{8, 60}, {60, 112}, {112, 60}}, 3},
         {"no directory", {}, 0},
     };
     for (const auto& c : cases) {
         const std::string p = dir / "chain.tif";
-        Bytes f = Chain(c.dirs);
+        Bytes f = Chain(c.dirs, true);
         if (f.size() < 9) f.resize(9, 0);
         fax_test::WriteFile(p, f);
         EXPECT_EQ(fax_pages_vb(p.c_str()), c.pages) << c.name;
