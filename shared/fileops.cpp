@@ -298,20 +298,17 @@ int File_Zero(const std::string& path) {
     int err = 0;
     StepEnd end = Guarded("File_Zero : " + path, err, [&] {
         // In place: the point is to overwrite the old blocks, not to replace the file.
-        int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return Err_FromErrno(errno, path);
+        Fd fd = Fd_Open(path.c_str(), O_WRONLY);
+        if (!fd) return Err_FromErrno(errno, path);
         static const char zeros[65536] = {};
-        long long left = n;
-        int e = 0;
-        while (left > 0 && !e) {
-            ssize_t w = ::write(fd, zeros, static_cast<std::size_t>(std::min<long long>(left, sizeof zeros)));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) e = Err_FromErrno(errno, path);
-            else left -= w;
+        for (long long left = n; left > 0;) {
+            std::size_t chunk = static_cast<std::size_t>(std::min<long long>(left, sizeof zeros));
+            if (int e = Fd_Write_All(fd.get(), zeros, chunk)) return Err_FromErrno(e, path);
+            left -= static_cast<long long>(chunk);
         }
-        if (!e && ::fsync(fd) != 0 && errno != EINVAL) e = Err_FromErrno(errno, path);
-        ::close(fd);
-        return e;
+        if (::fsync(fd.get()) != 0 && errno != EINVAL) return Err_FromErrno(errno, path);
+        if (int e = fd.close()) return Err_FromErrno(e, path);
+        return 0;
     });
     return end == StepEnd::Done ? 0 : err;
 }
