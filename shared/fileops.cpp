@@ -5,7 +5,9 @@
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/desktop.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
+#include "shared/platform/process.h"
 #include "shared/textutil.h"
 #include "shared/ui.h"
 #include "shared/variant.h"
@@ -79,28 +81,11 @@ std::time_t mtime_of(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_mtim.tv_sec : 0;
 }
 
-// Copies a file's bytes, permission bits and modification time to a temporary
-// beside the target, then renames it over the target: the target is either
-// the old file or the complete copy. 0 or the error number.
+// The atomic copy with its failure as an error number of the path it belongs to.
 int copy_raw(const std::string& from, const std::string& to) {
-    Fd in = Fd_Open(from.c_str(), O_RDONLY);
-    if (!in) return Err_FromErrno(errno, from);
-    struct stat st {};
-    ::fstat(in.get(), &st);
-    AtomicFile out;
-    if (int e = out.Open(to, 0600)) return Err_FromErrno(e, to);
-    char buf[65536];
-    for (;;) {
-        std::size_t got = 0;
-        if (int e = Fd_Read_Full(in.get(), buf, sizeof buf, got)) return Err_FromErrno(e, from);
-        if (got == 0) break;
-        if (int e = Fd_Write_All(out.fd(), buf, got)) return Err_FromErrno(e, to);
-    }
-    ::fchmod(out.fd(), st.st_mode & 07777);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.fd(), times);
-    if (int e = out.Commit()) return Err_FromErrno(e, to);
-    return 0;
+    std::string failed;
+    int e = File_Copy_Replace(from, to, &failed);
+    return e ? Err_FromErrno(e, failed) : 0;
 }
 
 std::string program_and_title() { return Program_Name() + " /" + App_Title() + " /"; }
@@ -163,21 +148,7 @@ std::string Drive_Type(const std::string& drive) {
     }
 }
 
-int Dir_Make(const std::string& folder) {
-    if (folder.empty()) return 0;
-    if (Dir_Exist(folder)) return 1;
-    // Each missing ancestor in turn, then the folder itself.
-    std::string path;
-    std::size_t pos = 0;
-    while (pos <= folder.size()) {
-        std::size_t slash = folder.find('/', pos);
-        if (slash == std::string::npos) slash = folder.size();
-        path = folder.substr(0, slash);
-        if (!path.empty() && !Dir_Exist(path)) ::mkdir(path.c_str(), 0777);
-        pos = slash + 1;
-    }
-    return Dir_Exist(folder) ? 1 : 0;
-}
+int Dir_Make(const std::string& folder) { return Folder_Make(folder) ? 1 : 0; }
 
 void Path_Split(const std::string& path, std::string& drive, std::string& folder, std::string& name,
                 std::string& ext, int case_mode) {
@@ -481,11 +452,7 @@ int File_Move(const std::string& from_in, const std::string& to_in) {
     if (from == to) return -1;
     if (::lstat(from.c_str(), &a) != 0) return 0;
     if (::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) return -1;
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        if (errno != EXDEV || !S_ISREG(a.st_mode)) return 0;
-        if (copy_raw(from, to) != 0) return 0;
-        ::unlink(from.c_str());
-    }
+    if (File_Rename_Or_Copy(from, to) != 0) return 0;
     return exists_any(to) ? 1 : 0;
 }
 
@@ -533,27 +500,14 @@ std::string Search_path(const std::string& name_in) {
     const std::string name = Str_Trim(name_in);
     if (name.empty()) return {};
     if (name.find(':') != std::string::npos || name[0] == '/') return name;
-    std::vector<std::string> names{name};
-    if (name.size() > 4) {
-        std::string ext = name.substr(name.size() - 4);
-        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (ext == ".EXE") names.push_back(name.substr(0, name.size() - 4));
-    }
+    // Any file of that name counts, executable or not: the caller may want a
+    // program's data file or a script it runs through an interpreter.
     char cwd_buf[4096];
     const std::string cwd = ::getcwd(cwd_buf, sizeof cwd_buf) ? Folder_Slash(cwd_buf) : std::string();
     std::vector<std::string> folders{cwd, Exe_Folder(), Root_Dir() + Path_BaseName(name) + "/", Root_Dir() + "BIN/"};
-    if (const char* p = std::getenv("PATH"))
-        for (const auto& entry : Str_Split2(std::string(p), ":"))
-            if (!entry.empty()) folders.push_back(Folder_Slash(entry));
-    // The name itself, relative to the current folder, comes first.
-    for (const auto& n : names)
-        if (File_Exist(n)) return cwd + n;
-    for (const auto& f : folders) {
-        if (f.empty()) continue;
-        for (const auto& n : names)
-            if (File_Exist(f + n)) return f + n;
-    }
-    return {};
+    for (const auto& f : Path_Folders())
+        if (f != "./") folders.push_back(f);
+    return Program_Search(Program_Names(name), folders, false);
 }
 
 void Wait(int ms) {

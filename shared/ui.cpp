@@ -1,6 +1,7 @@
 #include "shared/ui.h"
 
 #include "shared/log.h"
+#include "shared/platform/process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +84,13 @@ void UiPort::Notice(const std::string& text, const std::string& caption, int) {
 }
 
 UiPort& Ui() { return g_port ? *g_port : headless(); }
-void Ui_Set(UiPort* port) { g_port = port; }
+void Ui_Set(UiPort* port) {
+    g_port = port;
+    // Waiting for a started program lets an interactive port's windows run;
+    // headless waits just sleep.
+    WaitPump pump = [] { Ui().ProcessEvents(); };
+    Process_Wait_Pump_Set(port && port->Interactive() ? pump : nullptr);
+}
 
 bool Has_Display() {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
