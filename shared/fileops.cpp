@@ -1,6 +1,8 @@
 #include "shared/fileops.h"
 
+#include "shared/clock_format.h"
 #include "shared/errmap.h"
+#include "shared/file_names.h"
 #include "shared/guard.h"
 #include "shared/libload.h"
 #include "shared/log.h"
@@ -8,9 +10,11 @@
 #include "shared/platform/files.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
+#include "shared/text_split.h"
 #include "shared/ui.h"
 #include "shared/variant.h"
+#include "shared/wait.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -510,22 +514,6 @@ std::string Search_path(const std::string& name_in) {
     return Program_Search(Program_Names(name), folders, false);
 }
 
-void Wait(int ms) {
-    for (int i = 0, n = (ms < 0 ? 0 : ms) / 10 + 1; i < n; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        Ui().ProcessEvents();
-    }
-}
-
-void Wait_Sec(int seconds) { Wait(seconds * 1000); }
-
-std::string Path_Browse(const std::string& start) {
-    std::string chosen;
-    std::string from = start.empty() ? Desktop_SpecialFolder(SpecialFolder::Desktop) : start;
-    if (!Ui().BrowseFolder("フォルダを選択してください", from, chosen)) return {};
-    return chosen;
-}
-
 std::string Special_Folder(int which) {
     switch (which) {
     case 0: return Desktop_SpecialFolder(SpecialFolder::Desktop);
@@ -533,28 +521,6 @@ std::string Special_Folder(int which) {
     case 9: return Desktop_SpecialFolder(SpecialFolder::SendTo);
     default: return {};
     }
-}
-
-std::string File_Select(const std::string& filter_in, std::string& folder, std::string& name, int& err) {
-    err = 0;
-    std::string filter = filter_in.empty() ? "*.*|*.*" : filter_in;
-    if (filter.find(',') != std::string::npos) {
-        std::string rebuilt;
-        for (const auto& p : Str_Split2(filter, ",")) rebuilt += (rebuilt.empty() ? "" : "|") + p + "|" + p;
-        filter = rebuilt;
-    } else if (filter.find('|') == std::string::npos) {
-        filter = filter + "|" + filter;
-    }
-    std::string start = folder.empty() ? Path_Folder(name) : folder;
-    std::string chosen;
-    if (!Ui().OpenFileName("", Folder_Slash(start) + Path_FileName(name), filter, chosen)) {
-        err = 32755; // the classic "cancel was selected"
-        return {};
-    }
-    chosen = no_quotes(chosen);
-    folder = Folder_Slash(Path_Folder(chosen));
-    name = Path_FileName(chosen);
-    return chosen;
 }
 
 bool File_Read_Bytes(const std::string& path, std::string& bytes) { return Path_Read_All(path, bytes) == 0; }

@@ -99,19 +99,9 @@ int File_Date_Shift(const std::string& path, int days);
 // <root>BIN/, then each PATH entry; a name with ".EXE" is also tried without it.
 [[nodiscard]] std::string Search_path(const std::string& name);
 
-// Sleeps ms/10 + 1 times 10 ms, letting the windows run between steps.
-void Wait(int ms);
-// Wait(1000 * seconds).
-void Wait_Sec(int seconds);
-
-// A folder chosen in the folder browser ("" when cancelled); "" start = desktop.
-[[nodiscard]] std::string Path_Browse(const std::string& start_folder);
 // The platform's special folders by the classic numbers: 0 desktop, 7
 // start-up, 9 Send To. "" for any other.
 [[nodiscard]] std::string Special_Folder(int which);
-// A file chosen in the open dialog; "" and err = 32755 when cancelled. `folder`
-// and `name` are updated on a choice. Filters "a,b" or "x" become "a|a|b|b" / "x|x".
-[[nodiscard]] std::string File_Select(const std::string& filter, std::string& folder, std::string& name, int& err);
 
 // Reads a whole file as bytes; false when it cannot be read.
 [[nodiscard]] bool File_Read_Bytes(const std::string& path, std::string& bytes);

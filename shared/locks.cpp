@@ -1,5 +1,6 @@
 #include "shared/locks.h"
 
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
@@ -7,9 +8,9 @@
 #include "shared/identity.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
 #include "shared/ui.h"
 #include "shared/variant.h"
+#include "shared/wait.h"
 
 #include <cerrno>
 #include <fcntl.h>

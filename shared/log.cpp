@@ -1,15 +1,17 @@
 #include "shared/log.h"
 
 #include "shared/clock.h"
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/guard.h"
 #include "shared/identity.h"
-#include "shared/textutil.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
+#include "shared/text_search.h"
 #include "shared/ui.h"
+#include "shared/wait.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,6 @@
 #include "shared/records.h"
 
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
@@ -7,7 +8,8 @@
 #include "shared/log.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
+#include "shared/text_split.h"
 #include "shared/variant.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "M5102_VC.h"
 #include "hostinfo.h"
 #include "shared/platform/sysinfo.h"
-#include "shared/ui.h"
+#include "tests/shared/scripted_ui.h"
 #include "test_util.h"
 
 #include <fstream>

@@ -4,7 +4,7 @@
 #include "shared/fileops.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
-#include "shared/ui.h"
+#include "tests/shared/scripted_ui.h"
 #include "shared/variant.h"
 #include "test_util.h"
 

@@ -1,5 +1,5 @@
 #include "m5102.h"
-#include "shared/ui.h"
+#include "tests/shared/scripted_ui.h"
 #include "test_util.h"
 
 #include <cstdlib>

@@ -1,7 +1,5 @@
 #include "shared/fileops.h"
-#include "shared/platform/clipboard.h"
 #include "shared/platform/desktop.h"
-#include "shared/platform/sysinfo.h"
 #include "test_util.h"
 
 #include <cstdlib>
@@ -57,18 +55,4 @@ TEST(Desktop, LinkIsADesktopEntryThatQuotesItsTarget) {
     EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=K3621\n"), std::string::npos);
     EXPECT_NE(text.find("Exec=\"/opt/my tools/K3621\" %f\n"), std::string::npos);
     EXPECT_NE(text.find("MimeType=application/pdf;\n"), std::string::npos);
-}
-
-TEST(Desktop, ClipboardIsEmptyWithoutADisplay) {
-    Clipboard_SetText("K3335|x.pdf");
-    EXPECT_EQ(Clipboard_GetText(), "");
-}
-
-TEST(SysInfo, AnswersFromTheRealSystem) {
-    EXPECT_EQ(Win_Ver().rfind("Linux ", 0), 0u);
-    EXPECT_GT(Disk_Free("/tmp"), 0);
-    EXPECT_EQ(Disk_Free("/no/such/volume"), -1);
-    EXPECT_GT(Memory_Status().total, 0u);
-    EXPECT_FALSE(Host_Name().empty());
-    EXPECT_FALSE(Login_Name().empty());
 }

@@ -46,7 +46,7 @@ TEST(Process, ScriptWithoutExecuteBitRunsThroughTheShell) {
     EXPECT_EQ(out, "ran one arg\n");
 }
 
-TEST(Process, ClassicProgramNamesAreFoundWithoutTheirExtension) {
+TEST(Process, NamesAskedForWithExeAreFoundWithoutIt) {
     EXPECT_EQ(Which("sh.EXE"), Which("sh"));
     EXPECT_EQ(Which("sh.exe"), Which("sh"));
     EXPECT_NE(Which("sh"), "");
