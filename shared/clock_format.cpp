@@ -21,7 +21,7 @@ std::string two(int v) {
 
 std::string Time_Format(const std::tm& t, const std::string& format) {
     // Tokens: runs of one format letter. "m" means minutes right after an hour
-    // token or right before a seconds token, as in the classic format.
+    // token or right before a seconds token, so "HH:MM:SS" reads as a time.
     struct Tok {
         char c;
         std::size_t pos, run;

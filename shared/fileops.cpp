@@ -47,8 +47,9 @@ bool exists_any(const std::string& path) {
 
 bool has_wildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-// Matches a classic pattern; "*.*" matches every name, as it always did.
-// Letters match in their case, as Linux names do; dot files are included.
+// Matches a "*"/"?" pattern. "*.*" matches every name, names without a dot
+// too, because settings and callers use it to mean "all files". Letters match
+// in their case, as Linux names do; dot files are included.
 bool name_matches(const std::string& pattern, const char* name) {
     std::string p = pattern == "*.*" ? "*" : pattern;
     return ::fnmatch(p.c_str(), name, 0) == 0;

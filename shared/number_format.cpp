@@ -21,7 +21,7 @@ std::string Num_Comma(std::string& digits, int width) {
         std::size_t dot = s.find('.');
         std::string whole = s.substr(0, dot);
         if (dot != std::string::npos && dot + 1 < s.size() && s[dot + 1] >= '5') {
-            // Round the fraction away like the classic number format.
+            // A fraction of .5 or more rounds the whole part up (away from zero).
             int k = static_cast<int>(whole.size()) - 1;
             while (k >= 0 && whole[k] == '9') whole[k--] = '0';
             if (k < 0) whole.insert(whole.begin(), '1'); else ++whole[k];
