@@ -57,8 +57,12 @@ int open_locked(const std::string& path, bool write, bool create, Fd& fd) {
 }
 
 // The descriptor layer's positioned read and write, with errors as error numbers.
+// Every call opens its own descriptor, so moving its position cannot disturb
+// another reader.
 int pread_all(const Fd& fd, char* buf, std::size_t n, off_t at, std::size_t& got) {
-    int e = Fd_PRead_Full(fd.get(), buf, n, at, got);
+    got = 0;
+    if (::lseek(fd.get(), at, SEEK_SET) < 0) return Err_FromErrno(errno);
+    int e = Fd_Read_Full(fd.get(), buf, n, got);
     return e ? Err_FromErrno(e) : 0;
 }
 

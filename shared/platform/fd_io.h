@@ -238,25 +238,3 @@ private:
 }
 
 } // namespace trv
-
-// ---- Positioned read (appended for the record files) ----
-namespace trv {
-
-// Reads up to n bytes at a file offset, stopping early only at end of file;
-// the descriptor's position stays. `got` says how many arrived. 0 or errno.
-[[nodiscard]] inline int Fd_PRead_Full(int fd, void* data, std::size_t n, off_t at, std::size_t& got) {
-    auto* p = static_cast<char*>(data);
-    got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, p + got, n - got, at + static_cast<off_t>(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return 0;
-}
-
-} // namespace trv

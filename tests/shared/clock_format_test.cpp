@@ -1,28 +1,11 @@
 #include "shared/clock.h"
 #include "shared/clock_format.h"
-
-#include <gtest/gtest.h>
+#include "shared_env.h"
 
 using namespace trv;
 
-namespace {
-
-// 2026-03-04 05:06:07 local time.
-std::time_t fixed_moment() {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 2;
-    t.tm_mday = 4;
-    t.tm_hour = 5;
-    t.tm_min = 6;
-    t.tm_sec = 7;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
-} // namespace
-
 TEST(ClockFormat, DatesAndTimesOfThePinnedClock) {
-    Clock_Fix(fixed_moment());
+    Clock_Fix(shared_test::Local_Moment(2026, 3, 4, 5, 6, 7));
     EXPECT_EQ(Date_Str("yyyy/mm/dd"), "2026/03/04");
     EXPECT_EQ(Date_Str("YYYYMMDD"), "20260304");
     EXPECT_EQ(Date_Str("YYYY/MM/DD", 30), "2026/04/03");

@@ -102,14 +102,11 @@ TEST(FdIo, PositionedWritesAndFullReadsOfAShortFile) {
 
     char buf[32];
     std::size_t got = 99;
-    ASSERT_EQ(Fd_PRead_Full(fd.get(), buf, sizeof buf, 0, got), 0);
-    EXPECT_EQ(std::string(buf, got), std::string("012ab56789\0\0XY", 14)) << "stops only at the end";
-    ASSERT_EQ(Fd_PRead_Full(fd.get(), buf, 4, 20, got), 0);
-    EXPECT_EQ(got, 0u) << "beyond the end";
-
-    ASSERT_EQ(::lseek(fd.get(), 8, SEEK_SET), 8);
+    ASSERT_EQ(::lseek(fd.get(), 0, SEEK_SET), 0);
     ASSERT_EQ(Fd_Read_Full(fd.get(), buf, sizeof buf, got), 0);
-    EXPECT_EQ(std::string(buf, got), std::string("89\0\0XY", 6));
+    EXPECT_EQ(std::string(buf, got), std::string("012ab56789\0\0XY", 14)) << "stops only at the end";
+    ASSERT_EQ(Fd_Read_Full(fd.get(), buf, 4, got), 0);
+    EXPECT_EQ(got, 0u) << "at the end";
 
     std::string all = "kept:";
     ASSERT_EQ(::lseek(fd.get(), 10, SEEK_SET), 10);
