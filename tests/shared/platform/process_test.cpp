@@ -1,7 +1,8 @@
-#include "shared/fileops.h"
+#include "shared/platform/fd_io.h"
 #include "shared/platform/process.h"
 #include "test_util.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,9 +23,9 @@ TEST(Process, ArgumentsAreNeverInterpreted) {
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, 0);
     std::string out;
-    ASSERT_TRUE(File_Read_Bytes(d / "out", out));
+    ASSERT_EQ(Path_Read_All(d / "out", out), 0);
     EXPECT_EQ(out, "$(touch pwned) ; rm -rf x\n");
-    EXPECT_EQ(File_Exist(d / "pwned"), 0);
+    EXPECT_FALSE(std::filesystem::exists(d / "pwned"));
 }
 
 TEST(Process, ReportsExitCodesAndStartFailures) {
@@ -37,12 +38,12 @@ TEST(Process, ReportsExitCodesAndStartFailures) {
 
 TEST(Process, ScriptWithoutExecuteBitRunsThroughTheShell) {
     trv_test::TempDir d;
-    ASSERT_EQ(File_Write_All(d / "s.sh", "echo ran \"$1\" > \"$2\"\n"), 0);
+    ASSERT_EQ(File_Replace_Atomic(d / "s.sh", "echo ran \"$1\" > \"$2\"\n"), 0);
     ::chmod((d / "s.sh").c_str(), 0644);
     ProcessResult r = Process_Run({d / "s.sh", "one arg", d / "o"});
     ASSERT_TRUE(r.started);
     std::string out;
-    ASSERT_TRUE(File_Read_Bytes(d / "o", out));
+    ASSERT_EQ(Path_Read_All(d / "o", out), 0);
     EXPECT_EQ(out, "ran one arg\n");
 }
 
