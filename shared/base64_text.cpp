@@ -19,7 +19,8 @@ int base64_call(const char* symbol, const char* where, std::string& out, const s
     if (!fn) return kErrFileNotFound; // Lib_Symbol has reported it
     std::string input = in;           // the decoder works on its input in place
     std::size_t n = in.size();
-    std::string buf(decode ? 3 * (n / 4) + n % 4 + 1 : 4 * ((n + 2) / 3) + 1, '\0');
+    // The decoder writes whole groups of 3 bytes, a started last group too.
+    std::string buf(decode ? 3 * ((n + 3) / 4) : 4 * ((n + 2) / 3) + 1, '\0');
     int r = fn(buf.data(), input.data(), static_cast<int>(n));
     if (decode) {
         if (r < 0 || static_cast<std::size_t>(r) > buf.size()) {

@@ -63,7 +63,9 @@ int File_Rename_Or_Copy(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return 0;
     int e = errno;
     struct stat st {};
-    if (e != EXDEV || ::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return e;
+    if (e != EXDEV) return e;
+    if (::lstat(from.c_str(), &st) != 0) return errno; // a missing source says so, not "other device"
+    if (!S_ISREG(st.st_mode)) return e;
     if (int c = File_Copy_Replace(from, to)) return c;
     (void)::unlink(from.c_str());
     return 0;

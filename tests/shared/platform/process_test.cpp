@@ -61,3 +61,25 @@ TEST(Process, TimeoutEndsTheChild) {
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, -1);
 }
+
+namespace {
+std::string g_release_file;
+int g_pumped = 0;
+// Lets the waiting child end: it waits for this file.
+void release_child() {
+    if (g_pumped++ == 0) (void)File_Replace_Atomic(g_release_file, "go");
+}
+} // namespace
+
+TEST(Process, TheWaitRunsTheInstalledPump) {
+    trv_test::TempDir d;
+    g_release_file = d / "go";
+    g_pumped = 0;
+    Process_Wait_Pump_Set(&release_child);
+    ProcessOptions o;
+    o.timeout_ms = 60000; // only a guard: the child ends once the pump has run
+    ProcessResult r = Process_Run({"sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done", g_release_file}, o);
+    Process_Wait_Pump_Set(nullptr);
+    EXPECT_EQ(r.exit_code, 0) << "the child saw the file the pump wrote";
+    EXPECT_GE(g_pumped, 1);
+}
