@@ -193,7 +193,7 @@ int File_New(const std::string& path) {
     ::unlink(path.c_str());  // errors ignored: the open below reports what matters
     int fd = -1;
     guarded("File_New", [&] {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = Fd_Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644).release();
         return fd < 0 ? Err_FromErrno(errno, path) : 0;
     });
     return fd;
@@ -206,9 +206,8 @@ std::string Temp_File_Get() {
     std::string path;
     guarded("Temp_File_Get", [&] {
         std::string tmpl = folder + "WKTXXXXXX";
-        int fd = ::mkstemp(tmpl.data());
-        if (fd < 0) return Err_FromErrno(errno, tmpl);
-        ::close(fd);
+        Fd fd(::mkstemp(tmpl.data()));
+        if (!fd) return Err_FromErrno(errno, tmpl);
         path = tmpl;
         return 0;
     });

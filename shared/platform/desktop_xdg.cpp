@@ -41,9 +41,7 @@ std::string last_component(const std::string& path) {
 
 std::string read_command(const std::vector<std::string>& argv) {
     char tmpl[] = "/tmp/trv_cmdXXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd < 0) return {};
-    ::close(fd);
+    if (!Fd(::mkstemp(tmpl))) return {};
     ProcessOptions opt;
     opt.stdout_path = tmpl;
     opt.stderr_path = "/dev/null";
