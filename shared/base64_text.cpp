@@ -11,6 +11,7 @@ namespace trv {
 
 namespace {
 
+// Calls one of the utility library's Base64 exports; `decode` sizes and cuts as the decoder needs.
 int base64_call(const char* symbol, const char* where, std::string& out, const std::string& in, bool decode) {
     using Fn = int(char*, char*, int);
     out.clear();

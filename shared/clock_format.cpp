@@ -11,6 +11,7 @@ namespace trv {
 
 namespace {
 
+// A number of at most two digits with a leading zero ("05").
 std::string two(int v) {
     char b[16];
     std::snprintf(b, sizeof b, "%02d", v);

@@ -11,11 +11,13 @@ namespace trv {
 
 namespace {
 
+// Without trailing spaces.
 std::string rtrim(const std::string& s) {
     std::size_t b = s.find_last_not_of(' ');
     return b == std::string::npos ? std::string() : s.substr(0, b + 1);
 }
 
+// Removes every byte that occurs in `chars`.
 void erase_chars(std::string& s, const char* chars) {
     s.erase(std::remove_if(s.begin(), s.end(), [&](char c) { return std::strchr(chars, c) && c; }), s.end());
 }
@@ -35,6 +37,7 @@ const std::pair<const char*, const char*> kNameChars[] = {
     {"<", "＜"},  {">", "＞"}, {"|", "｜"}, {"%", "％"}, {" ", "_"},
 };
 
+// Every special character replaced by its full-width form.
 std::string name_chars_replaced(std::string s) {
     for (const auto& [from, to] : kNameChars) s = Str_Replace(s, from, to);
     return s;

@@ -32,6 +32,7 @@ const std::pair<const char*, const char*> kKanaSingles[] = {
     {"ﾞ", "゛"}, {"ﾟ", "°"}, {"ｰ", "ー"},
 };
 
+// True when `what` stands at byte i of s.
 bool starts_at(const std::string& s, std::size_t i, const char* what) {
     return s.compare(i, std::strlen(what), what) == 0;
 }

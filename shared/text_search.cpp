@@ -8,6 +8,7 @@ namespace trv {
 
 namespace {
 
+// Lower case where it keeps the UTF-8 length of the character.
 char32_t fold_cp(char32_t c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
