@@ -3,11 +3,11 @@
 #include "converter/settings.h"
 #include "faxlib/include/m5133.h"
 #include "shared/errmap.h"
-#include "shared/textutil.h"
 #include "shared/fileops.h"
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/printers.h"
+#include "shared/text_search.h"
 
 namespace trv {
 

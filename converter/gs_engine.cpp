@@ -3,13 +3,13 @@
 #include "converter/doc_print.h"
 #include "converter/gs_title.h"
 #include "shared/clock.h"
-#include "shared/textutil.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
+#include "shared/text_search.h"
 #include "shared/ui.h"
 
 #include <cerrno>

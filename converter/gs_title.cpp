@@ -2,8 +2,8 @@
 
 #include "shared/clock.h"
 #include "shared/codepage.h"
+#include "shared/file_names.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
 
 #include <cstdio>
 

@@ -1,7 +1,6 @@
 #include "converter/settings.h"
 
 #include "shared/cipher.h"
-#include "shared/textutil.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
@@ -9,6 +8,7 @@
 #include "shared/install_settings.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
+#include "shared/text_search.h"
 
 #include <climits>
 #include <vector>

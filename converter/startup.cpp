@@ -6,6 +6,7 @@
 #include "converter/settings.h"
 #include "converter/tif2pdf.h"
 #include "faxlib/include/m5133.h"
+#include "shared/clip_text.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
@@ -13,7 +14,8 @@
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
+#include "shared/text_split.h"
 #include "shared/ui.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "shared/cipher.h"
-#include "shared/textutil.h"
 
 #include "shared/codepage.h"
+#include "shared/text_search.h"
 #include "shared/variant.h"
 
 #include <algorithm>

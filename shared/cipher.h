@@ -22,7 +22,7 @@ inline constexpr std::size_t kAngoPadLen = 128;
 void Ango_Xor(std::string& data, const std::string& key);
 
 // Letter form: every byte b becomes 'a'+(b>>4), 'a'+(b&15). `out` is replaced.
-// Returns 0 (the classic routine returned an error number; nothing can fail here).
+// Returns 0: callers test an error number, but nothing can fail here.
 int ByteToAscii36x2(std::string& out, const std::string& in);
 
 // Back from the letter form: count = len/2 rounded half to even; a missing or

@@ -2,6 +2,7 @@
 
 #include "shared/cipher.h"
 #include "shared/clock.h"
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
@@ -10,7 +11,8 @@
 #include "shared/log.h"
 #include "shared/platform/paths.h"
 #include "shared/records.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
+#include "shared/text_split.h"
 #include "shared/ui.h"
 #include "shared/web/digest.h"
 

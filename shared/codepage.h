@@ -14,7 +14,7 @@ namespace trv {
 // CP932 bytes -> UTF-8. A byte sequence that is not valid CP932 becomes "?".
 [[nodiscard]] std::string Ansi_ToUtf8(std::string_view ansi);
 
-// Length of a UTF-8 text in ANSI bytes (what the design calls LenB).
+// Length of a UTF-8 text in ANSI bytes.
 [[nodiscard]] std::size_t Ansi_Len(std::string_view utf8);
 
 // Number of characters (Unicode code points) of a UTF-8 text.
@@ -27,6 +27,15 @@ namespace trv {
 
 // True when the bytes are well-formed UTF-8 (ASCII only counts as well-formed).
 [[nodiscard]] bool U8_Valid(std::string_view bytes);
+
+// Decodes the character that starts at byte i: its code point into `cp` and
+// its length in bytes. A byte that starts no sequence, or a sequence cut by
+// the end of the text, stands for itself with length 1.
+std::size_t U8_Decode(std::string_view utf8, std::size_t i, char32_t& cp);
+// Appends the UTF-8 form of a code point.
+void U8_Append(std::string& out, char32_t cp);
+// UTF-8 bytes as a text; invalid sequences become "?".
+[[nodiscard]] std::string Utf8_ToStr(const std::string& bytes);
 
 // Generic iconv conversion; `ok` (when given) is false when a character had
 // to be replaced by "?" or the code page is unknown.

@@ -1,6 +1,8 @@
 #pragma once
-// The design speaks the classic run-time error numbers; the C library speaks errno.
-// This is the one place that translates between them.
+// The programs report failures by run-time error number (53 file not found,
+// 70 permission denied, ...): the numbers their logs, messages and record
+// files carry. The C library speaks errno; this is the one place that
+// translates between them.
 #include <string>
 
 namespace trv {

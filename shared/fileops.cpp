@@ -1,18 +1,23 @@
 #include "shared/fileops.h"
 
+#include "shared/clock_format.h"
 #include "shared/errmap.h"
+#include "shared/file_names.h"
 #include "shared/guard.h"
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/desktop.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
+#include "shared/platform/process.h"
+#include "shared/text_search.h"
+#include "shared/text_split.h"
 #include "shared/ui.h"
 #include "shared/variant.h"
+#include "shared/wait.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -21,7 +26,6 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <thread>
 #include <unistd.h>
 
 namespace trv {
@@ -41,8 +45,9 @@ bool exists_any(const std::string& path) {
 
 bool has_wildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-// Matches a classic pattern; "*.*" matches every name, as it always did.
-// Letters match in their case, as Linux names do; dot files are included.
+// Matches a "*"/"?" pattern. "*.*" matches every name, names without a dot
+// too, because settings and callers use it to mean "all files". Letters match
+// in their case, as Linux names do; dot files are included.
 bool name_matches(const std::string& pattern, const char* name) {
     std::string p = pattern == "*.*" ? "*" : pattern;
     return ::fnmatch(p.c_str(), name, 0) == 0;
@@ -79,28 +84,11 @@ std::time_t mtime_of(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_mtim.tv_sec : 0;
 }
 
-// Copies a file's bytes, permission bits and modification time to a temporary
-// beside the target, then renames it over the target: the target is either
-// the old file or the complete copy. 0 or the error number.
+// The atomic copy with its failure as an error number of the path it belongs to.
 int copy_raw(const std::string& from, const std::string& to) {
-    Fd in = Fd_Open(from.c_str(), O_RDONLY);
-    if (!in) return Err_FromErrno(errno, from);
-    struct stat st {};
-    ::fstat(in.get(), &st);
-    AtomicFile out;
-    if (int e = out.Open(to, 0600)) return Err_FromErrno(e, to);
-    char buf[65536];
-    for (;;) {
-        std::size_t got = 0;
-        if (int e = Fd_Read_Full(in.get(), buf, sizeof buf, got)) return Err_FromErrno(e, from);
-        if (got == 0) break;
-        if (int e = Fd_Write_All(out.fd(), buf, got)) return Err_FromErrno(e, to);
-    }
-    ::fchmod(out.fd(), st.st_mode & 07777);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.fd(), times);
-    if (int e = out.Commit()) return Err_FromErrno(e, to);
-    return 0;
+    std::string failed;
+    int e = File_Copy_Replace(from, to, &failed);
+    return e ? Err_FromErrno(e, failed) : 0;
 }
 
 std::string program_and_title() { return Program_Name() + " /" + App_Title() + " /"; }
@@ -163,21 +151,7 @@ std::string Drive_Type(const std::string& drive) {
     }
 }
 
-int Dir_Make(const std::string& folder) {
-    if (folder.empty()) return 0;
-    if (Dir_Exist(folder)) return 1;
-    // Each missing ancestor in turn, then the folder itself.
-    std::string path;
-    std::size_t pos = 0;
-    while (pos <= folder.size()) {
-        std::size_t slash = folder.find('/', pos);
-        if (slash == std::string::npos) slash = folder.size();
-        path = folder.substr(0, slash);
-        if (!path.empty() && !Dir_Exist(path)) ::mkdir(path.c_str(), 0777);
-        pos = slash + 1;
-    }
-    return Dir_Exist(folder) ? 1 : 0;
-}
+int Dir_Make(const std::string& folder) { return Folder_Make(folder) ? 1 : 0; }
 
 void Path_Split(const std::string& path, std::string& drive, std::string& folder, std::string& name,
                 std::string& ext, int case_mode) {
@@ -298,20 +272,17 @@ int File_Zero(const std::string& path) {
     int err = 0;
     StepEnd end = Guarded("File_Zero : " + path, err, [&] {
         // In place: the point is to overwrite the old blocks, not to replace the file.
-        int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return Err_FromErrno(errno, path);
+        Fd fd = Fd_Open(path.c_str(), O_WRONLY);
+        if (!fd) return Err_FromErrno(errno, path);
         static const char zeros[65536] = {};
-        long long left = n;
-        int e = 0;
-        while (left > 0 && !e) {
-            ssize_t w = ::write(fd, zeros, static_cast<std::size_t>(std::min<long long>(left, sizeof zeros)));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) e = Err_FromErrno(errno, path);
-            else left -= w;
+        for (long long left = n; left > 0;) {
+            std::size_t chunk = static_cast<std::size_t>(std::min<long long>(left, sizeof zeros));
+            if (int e = Fd_Write_All(fd.get(), zeros, chunk)) return Err_FromErrno(e, path);
+            left -= static_cast<long long>(chunk);
         }
-        if (!e && ::fsync(fd) != 0 && errno != EINVAL) e = Err_FromErrno(errno, path);
-        ::close(fd);
-        return e;
+        if (::fsync(fd.get()) != 0 && errno != EINVAL) return Err_FromErrno(errno, path);
+        if (int e = fd.close()) return Err_FromErrno(e, path);
+        return 0;
     });
     return end == StepEnd::Done ? 0 : err;
 }
@@ -484,11 +455,7 @@ int File_Move(const std::string& from_in, const std::string& to_in) {
     if (from == to) return -1;
     if (::lstat(from.c_str(), &a) != 0) return 0;
     if (::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) return -1;
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        if (errno != EXDEV || !S_ISREG(a.st_mode)) return 0;
-        if (copy_raw(from, to) != 0) return 0;
-        ::unlink(from.c_str());
-    }
+    if (File_Rename_Or_Copy(from, to) != 0) return 0;
     return exists_any(to) ? 1 : 0;
 }
 
@@ -536,43 +503,14 @@ std::string Search_path(const std::string& name_in) {
     const std::string name = Str_Trim(name_in);
     if (name.empty()) return {};
     if (name.find(':') != std::string::npos || name[0] == '/') return name;
-    std::vector<std::string> names{name};
-    if (name.size() > 4) {
-        std::string ext = name.substr(name.size() - 4);
-        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (ext == ".EXE") names.push_back(name.substr(0, name.size() - 4));
-    }
+    // Any file of that name counts, executable or not: the caller may want a
+    // program's data file or a script it runs through an interpreter.
     char cwd_buf[4096];
     const std::string cwd = ::getcwd(cwd_buf, sizeof cwd_buf) ? Folder_Slash(cwd_buf) : std::string();
     std::vector<std::string> folders{cwd, Exe_Folder(), Root_Dir() + Path_BaseName(name) + "/", Root_Dir() + "BIN/"};
-    if (const char* p = std::getenv("PATH"))
-        for (const auto& entry : Str_Split2(std::string(p), ":"))
-            if (!entry.empty()) folders.push_back(Folder_Slash(entry));
-    // The name itself, relative to the current folder, comes first.
-    for (const auto& n : names)
-        if (File_Exist(n)) return cwd + n;
-    for (const auto& f : folders) {
-        if (f.empty()) continue;
-        for (const auto& n : names)
-            if (File_Exist(f + n)) return f + n;
-    }
-    return {};
-}
-
-void Wait(int ms) {
-    for (int i = 0, n = (ms < 0 ? 0 : ms) / 10 + 1; i < n; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        Ui().ProcessEvents();
-    }
-}
-
-void Wait_Sec(int seconds) { Wait(seconds * 1000); }
-
-std::string Path_Browse(const std::string& start) {
-    std::string chosen;
-    std::string from = start.empty() ? Desktop_SpecialFolder(SpecialFolder::Desktop) : start;
-    if (!Ui().BrowseFolder("フォルダを選択してください", from, chosen)) return {};
-    return chosen;
+    for (const auto& f : Path_Folders())
+        if (f != "./") folders.push_back(f);
+    return Program_Search(Program_Names(name), folders, false);
 }
 
 std::string Special_Folder(int which) {
@@ -582,28 +520,6 @@ std::string Special_Folder(int which) {
     case 9: return Desktop_SpecialFolder(SpecialFolder::SendTo);
     default: return {};
     }
-}
-
-std::string File_Select(const std::string& filter_in, std::string& folder, std::string& name, int& err) {
-    err = 0;
-    std::string filter = filter_in.empty() ? "*.*|*.*" : filter_in;
-    if (filter.find(',') != std::string::npos) {
-        std::string rebuilt;
-        for (const auto& p : Str_Split2(filter, ",")) rebuilt += (rebuilt.empty() ? "" : "|") + p + "|" + p;
-        filter = rebuilt;
-    } else if (filter.find('|') == std::string::npos) {
-        filter = filter + "|" + filter;
-    }
-    std::string start = folder.empty() ? Path_Folder(name) : folder;
-    std::string chosen;
-    if (!Ui().OpenFileName("", Folder_Slash(start) + Path_FileName(name), filter, chosen)) {
-        err = 32755; // the classic "cancel was selected"
-        return {};
-    }
-    chosen = no_quotes(chosen);
-    folder = Folder_Slash(Path_Folder(chosen));
-    name = Path_FileName(chosen);
-    return chosen;
 }
 
 bool File_Read_Bytes(const std::string& path, std::string& bytes) { return Path_Read_All(path, bytes) == 0; }

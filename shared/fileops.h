@@ -33,7 +33,7 @@ struct PathParts {
 // Creates a folder with its missing parents. 1 when it exists afterwards, 0 not.
 int Dir_Make(const std::string& folder);
 
-// Splits a path. The classic form: folder without its trailing "/" ("/" for
+// Splits a path into texts. Folder without its trailing "/" ("/" for
 // the root), name up to the last ".", extension after it, right-trimmed; case
 // mode 1 upper-cases the extension, 0 lower-cases it, other values keep it.
 void Path_Split(const std::string& path, std::string& drive, std::string& folder, std::string& name,
@@ -76,7 +76,9 @@ int Dir_list(std::vector<std::string>& names, const std::string& folder_pattern)
 int File_cpy(const std::string& from, const std::string& to, const std::string& mode, std::string* box = nullptr);
 // Plain copy replacing the target, creating its folder: 1 when copied, 0 not.
 int File_cpy(const std::string& from, const std::string& to);
-// One copy with the classic error handling by number. 0, or the error number.
+// One copy, with failures handled by error number: disk full and a
+// permission error (after one more try) become timed notices, other errors
+// go to the error reporter with Retry/Ignore/Abort. 0, or the error number.
 int File_cpy2(const std::string& from, const std::string& to, std::string* box = nullptr);
 // Copies bytes, permission bits and modification time into a temporary beside
 // the target and renames it over the target. 0 or the error number; no report.
@@ -99,19 +101,9 @@ int File_Date_Shift(const std::string& path, int days);
 // <root>BIN/, then each PATH entry; a name with ".EXE" is also tried without it.
 [[nodiscard]] std::string Search_path(const std::string& name);
 
-// Sleeps ms/10 + 1 times 10 ms, letting the windows run between steps.
-void Wait(int ms);
-// Wait(1000 * seconds).
-void Wait_Sec(int seconds);
-
-// A folder chosen in the folder browser ("" when cancelled); "" start = desktop.
-[[nodiscard]] std::string Path_Browse(const std::string& start_folder);
-// The platform's special folders by the classic numbers: 0 desktop, 7
-// start-up, 9 Send To. "" for any other.
+// The desktop's special folders by the numbers settings store for them:
+// 0 desktop, 7 start-up, 9 Send To. "" for any other.
 [[nodiscard]] std::string Special_Folder(int which);
-// A file chosen in the open dialog; "" and err = 32755 when cancelled. `folder`
-// and `name` are updated on a choice. Filters "a,b" or "x" become "a|a|b|b" / "x|x".
-[[nodiscard]] std::string File_Select(const std::string& filter, std::string& folder, std::string& name, int& err);
 
 // Reads a whole file as bytes; false when it cannot be read.
 [[nodiscard]] bool File_Read_Bytes(const std::string& path, std::string& bytes);

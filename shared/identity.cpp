@@ -9,7 +9,8 @@
 #include "shared/platform/paths.h"
 #include "shared/platform/sysinfo.h"
 #include "shared/records.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
+#include "shared/text_split.h"
 #include "shared/ui.h"
 
 #include <cstdlib>

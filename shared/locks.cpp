@@ -1,14 +1,16 @@
 #include "shared/locks.h"
 
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/guard.h"
 #include "shared/identity.h"
+#include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
 #include "shared/ui.h"
 #include "shared/variant.h"
+#include "shared/wait.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -58,23 +60,18 @@ Holder parse(const std::string& rec_in) {
     return h;
 }
 
-int write_record_at_start(int fd, const std::string& rec) {
-    std::size_t done = 0;
-    while (done < rec.size()) {
-        ssize_t w = ::pwrite(fd, rec.data() + done, rec.size() - done, static_cast<off_t>(done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return Err_FromErrno(errno);
-        done += static_cast<std::size_t>(w);
-    }
-    return 0;
+// Record 1 sits at the start of the file.
+int write_record_at_start(const Fd& fd, const std::string& rec) {
+    int e = Fd_PWrite_All(fd.get(), rec.data(), rec.size(), 0);
+    return e ? Err_FromErrno(e) : 0;
 }
 
 // Creates the lock file exclusively with `rec` as record 1: 0 ours, -1 it exists, else the error number.
 int create_exclusive(const std::string& lock, const std::string& rec) {
-    int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EEXIST ? -1 : Err_FromErrno(errno, lock);
+    Fd fd = Fd_Open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (!fd) return errno == EEXIST ? -1 : Err_FromErrno(errno, lock);
     int e = write_record_at_start(fd, rec);
-    ::close(fd);
+    fd.reset();
     if (e) ::unlink(lock.c_str());
     return e;
 }
@@ -93,11 +90,9 @@ int read_holder(const std::string& lock, Holder& h) {
 }
 
 int overwrite_record(const std::string& lock, const std::string& rec) {
-    int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return Err_FromErrno(errno, lock);
-    int e = write_record_at_start(fd, rec);
-    ::close(fd);
-    return e;
+    Fd fd = Fd_Open(lock.c_str(), O_WRONLY);
+    if (!fd) return Err_FromErrno(errno, lock);
+    return write_record_at_start(fd, rec);
 }
 
 std::string own_id_field() { return field(Trv_Identity().id, kId); }

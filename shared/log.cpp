@@ -1,14 +1,17 @@
 #include "shared/log.h"
 
 #include "shared/clock.h"
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/guard.h"
 #include "shared/identity.h"
-#include "shared/textutil.h"
+#include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
+#include "shared/text_search.h"
 #include "shared/ui.h"
+#include "shared/wait.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -100,21 +103,19 @@ int VB_Err_Errno(int err, const std::string& path, const std::string& where, int
 void Log_Err(const std::string& message, const std::string& path_in) {
     std::string path = path_in.empty() ? Log_Err_Path() : path_in;
     std::string bytes = Ansi_FromUtf8(stamp() + " - " + message) + "\r\n";
-    int fd = -1;
+    Fd fd;
     // Another program of the suite may be writing the same log: wait it out.
     for (;;) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd < 0) {
+        fd = Fd_Open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (!fd) {
             if (errno == EINTR || errno == EBUSY || errno == ETXTBSY) continue;
             return; // any other error: give up silently
         }
-        if (::flock(fd, LOCK_EX) == 0) break;
-        ::close(fd);
+        if (::flock(fd.get(), LOCK_EX) == 0) break;
         if (errno != EINTR) return;
     }
-    (void)Fd_Write_All(fd, bytes.data(), bytes.size()); // a failed log write is given up silently
-    ::close(fd); // releases the lock
-}
+    (void)Fd_Write_All(fd.get(), bytes.data(), bytes.size()); // a failed log write is given up silently
+} // closing the descriptor releases the lock
 
 void Log_Err(long long number, const std::string& path) { Log_Err(std::to_string(number), path); }
 

@@ -26,7 +26,7 @@ void App_Title_Set(const std::string& title);
 int VB_Err(int number, const std::string& description, const std::string& where, int ask = -1);
 // As VB_Err, but the line replaces the message log instead of going to the error log.
 int VB_Err_Log(int number, const std::string& description, const std::string& where, int ask = -1);
-// VB_Err for an errno value (mapped to the design's numbers).
+// VB_Err for an errno value (mapped to the run-time error numbers of errmap.h).
 int VB_Err_Errno(int err, const std::string& path, const std::string& where, int ask = -1);
 
 // Appends "yyyy/mm/dd-HH:MM:SS - message" to the error log (empty path: the

@@ -1,12 +1,15 @@
 #include "shared/records.h"
 
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/guard.h"
 #include "shared/log.h"
+#include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
+#include "shared/text_split.h"
 #include "shared/variant.h"
 
 #include <cerrno>
@@ -34,54 +37,43 @@ int unlink_err(const std::string& path) {
 // Opens `path` and locks it for one call (exclusive for writers). A writer
 // that replaced the file while we waited for the lock leaves us holding the
 // old inode: then open again. Returns 0 with `fd` set, or the error number.
-int open_locked(const std::string& path, bool write, bool create, int& fd) {
+int open_locked(const std::string& path, bool write, bool create, Fd& fd) {
     for (;;) {
-        int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | (create ? O_CREAT : 0);
-        fd = ::open(path.c_str(), flags, 0644);
-        if (fd < 0) return Err_FromErrno(errno, path);
-        while (::flock(fd, write ? LOCK_EX : LOCK_SH) != 0) {
+        fd = Fd_Open(path.c_str(), (write ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0), 0644);
+        if (!fd) return Err_FromErrno(errno, path);
+        while (::flock(fd.get(), write ? LOCK_EX : LOCK_SH) != 0) {
             if (errno == EINTR) continue;
             int e = errno;
-            ::close(fd);
-            fd = -1;
+            fd.reset();
             return Err_FromErrno(e, path);
         }
         struct stat held {}, now {};
-        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
+        if (::fstat(fd.get(), &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
             held.st_dev == now.st_dev)
             return 0;
-        ::close(fd);
-        fd = -1;
+        fd.reset();
         if (!create && ::stat(path.c_str(), &now) != 0) return Err_FromErrno(ENOENT, path);
     }
 }
 
-int pread_all(int fd, char* buf, std::size_t n, off_t at, std::size_t& got) {
+// The descriptor layer's positioned read and write, with errors as error numbers.
+// Every call opens its own descriptor, so moving its position cannot disturb
+// another reader.
+int pread_all(const Fd& fd, char* buf, std::size_t n, off_t at, std::size_t& got) {
     got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, buf + got, n - got, at + static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return Err_FromErrno(errno);
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return 0;
+    if (::lseek(fd.get(), at, SEEK_SET) < 0) return Err_FromErrno(errno);
+    int e = Fd_Read_Full(fd.get(), buf, n, got);
+    return e ? Err_FromErrno(e) : 0;
 }
 
-int pwrite_all(int fd, const char* buf, std::size_t n, off_t at) {
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t w = ::pwrite(fd, buf + done, n - done, at + static_cast<off_t>(done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return Err_FromErrno(errno);
-        done += static_cast<std::size_t>(w);
-    }
-    return 0;
+int pwrite_all(const Fd& fd, const char* buf, std::size_t n, off_t at) {
+    int e = Fd_PWrite_All(fd.get(), buf, n, at);
+    return e ? Err_FromErrno(e) : 0;
 }
 
-off_t file_length(int fd) {
+off_t file_length(const Fd& fd) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    return ::fstat(fd.get(), &st) == 0 ? st.st_size : 0;
 }
 
 std::string join_lines(const std::vector<std::string>& lines) {
@@ -96,17 +88,14 @@ template <class Keep>
 int append_locked(const std::string& where, const std::string& path, const std::string& bytes, Keep keep) {
     std::string folder = Path_Folder(path);
     if (!folder.empty()) Dir_Make(folder);
-    int fd = -1, err = 0;
+    Fd fd;
+    int err = 0;
     StepEnd end = Guarded(where + path, err, [&] { return open_locked(path, true, true, fd); }, On70::Return);
     if (end != StepEnd::Done) return err;
     std::string current;
-    if (!keep(fd, current)) {
-        ::close(fd);
-        return 0;
-    }
+    if (!keep(fd, current)) return 0;
     end = Guarded(where + path, err, [&] { return pwrite_all(fd, bytes.data(), bytes.size(), file_length(fd)); },
                   On70::Return);
-    ::close(fd);
     return end == StepEnd::Abort ? err : 0;
 }
 
@@ -228,7 +217,8 @@ int FileSave_Long(const std::vector<std::int32_t>& values, const std::string& pa
 std::string FileLoad_Rec(const std::string& path, int n, int length) {
     if (path.empty() || n < 1 || length < 1 || !File_Exist(path)) return {};
     const std::string where = "FileLoad_Rec:" + path;
-    int fd = -1, err = 0;
+    Fd fd;
+    int err = 0;
     if (Guarded(where, err, [&] { return open_locked(path, false, false, fd); }, On70::WaitRetry) != StepEnd::Done)
         return {};
     std::string buf(static_cast<std::size_t>(length), '\0');
@@ -236,7 +226,6 @@ std::string FileLoad_Rec(const std::string& path, int n, int length) {
     StepEnd end = Guarded(where, err, [&] {
         return pread_all(fd, buf.data(), buf.size(), static_cast<off_t>(n - 1) * length, got);
     }, On70::WaitRetry);
-    ::close(fd);
     if (end != StepEnd::Done) return {};
     buf.resize(got);
     std::size_t nul = buf.find('\0');
@@ -253,7 +242,8 @@ int FileSave_Rec(const std::string& path, const std::string& text, int n, int le
     }
     std::string rec = Ansi_FromUtf8(text);
     rec.resize(static_cast<std::size_t>(length), '\0');
-    int fd = -1, err = 0;
+    Fd fd;
+    int err = 0;
     if (Guarded(where, err, [&] { return open_locked(path, true, true, fd); }, On70::WaitRetry) != StepEnd::Done)
         return 0;
     const long long m = file_length(fd) / length;
@@ -267,20 +257,19 @@ int FileSave_Rec(const std::string& path, const std::string& text, int n, int le
     StepEnd end = Guarded(where, err, [&] {
         return pwrite_all(fd, rec.data(), rec.size(), static_cast<off_t>(written - 1) * length);
     }, On70::WaitRetry, -1, suffix);
-    ::close(fd);
     return end == StepEnd::Done ? written : 0;
 }
 
 int FileSave_Rec_Del(const std::string& path, int n, int length) {
     if (path.empty() || length < 1 || !File_Exist(path)) return 0;
     const std::string where = "FileSave_Rec_Del:" + path;
-    int fd = -1, err = 0;
+    Fd fd;
+    int err = 0;
     if (Guarded(where, err, [&] { return open_locked(path, true, false, fd); }, On70::WaitRetry) != StepEnd::Done)
         return 0;
     const long long m = file_length(fd) / length;
     if (m < 2 && n == 1) {
         (void)Guarded(where, err, [&] { return unlink_err(path); }, On70::WaitRetry);
-        ::close(fd);
         return 0;
     }
     std::string all(static_cast<std::size_t>(m * length), '\0');
@@ -296,13 +285,12 @@ int FileSave_Rec_Del(const std::string& path, int n, int length) {
         // folder cannot meet) renamed over it while we hold the lock.
         (void)Guarded(where, err, [&] { return File_Write_All(path, kept); }, On70::WaitRetry);
     }
-    ::close(fd);
     return 0;
 }
 
 int FileSave_Add(const std::string& text, const std::string& path) {
     const bool check = Lib_Variant() == LibVariant::Converter;
-    return append_locked("FileSave_Add:", path, Ansi_FromUtf8(text + "\r\n"), [&](int fd, std::string& current) {
+    return append_locked("FileSave_Add:", path, Ansi_FromUtf8(text + "\r\n"), [&](const Fd& fd, std::string& current) {
         if (!check) return true;
         std::size_t got = 0;
         current.assign(static_cast<std::size_t>(file_length(fd)), '\0');
@@ -318,7 +306,7 @@ int FileSave_Add(const std::string& text, const std::string& path) {
 
 int FileSave_Add_Num(long long number, const std::string& path) {
     std::string line = (number >= 0 ? " " : "") + std::to_string(number) + " \r\n";
-    return append_locked("FileSave_Add:", path, line, [](int, std::string&) { return true; });
+    return append_locked("FileSave_Add:", path, line, [](const Fd&, std::string&) { return true; });
 }
 
 int FileSave_KeyLine(const std::vector<std::string>& keys, const std::vector<std::string>& values,
@@ -391,7 +379,8 @@ int MIR_FileSave_Byte(const std::string& bytes, const std::string& path) { retur
 namespace {
 // Reads, changes and writes a counter under the file's lock.
 int counter_update(const std::string& where, const std::string& path, bool add, int value) {
-    int fd = -1, err = 0;
+    Fd fd;
+    int err = 0;
     if (Guarded(where + path, err, [&] { return open_locked(path, true, true, fd); }, On70::WaitRetry) !=
         StepEnd::Done)
         return 0;
@@ -408,7 +397,6 @@ int counter_update(const std::string& where, const std::string& path, bool add, 
     for (int k = 0; k < 4; ++k) b[k] = static_cast<unsigned char>((static_cast<std::uint32_t>(next) >> (8 * k)) & 0xFF);
     (void)Guarded(where + path, err, [&] { return pwrite_all(fd, reinterpret_cast<char*>(b), 4, 0); },
                   On70::WaitRetry);
-    ::close(fd);
     return next;
 }
 } // namespace

@@ -51,7 +51,8 @@ int FileSave_Rec_Del(const std::string& path, int n, int length);
 
 // Appends the text as a line unless a line of the file already equals it. 0 or the error number.
 int FileSave_Add(const std::string& text, const std::string& path);
-// Appends the number as a line in the classic print form (" 5 ", "-5 "). 0 or the error number.
+// Appends the number as a line as a number is printed to a file: a space for the sign of
+// a positive number and one after it (" 5 ", "-5 "). 0 or the error number.
 int FileSave_Add_Num(long long number, const std::string& path);
 
 // Key-value file: "key<>value" lines, CR LF inside a value written as "<>".

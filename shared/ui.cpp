@@ -1,6 +1,7 @@
 #include "shared/ui.h"
 
 #include "shared/log.h"
+#include "shared/platform/process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +9,7 @@
 
 namespace trv {
 
-namespace {
-
-Answer headless_answer(Buttons buttons, Answer def) {
+Answer Headless_Answer(Buttons buttons, Answer def) {
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
     case Buttons::OkCancel: return def == Answer::Ok ? Answer::Ok : Answer::Cancel;
@@ -21,6 +20,8 @@ Answer headless_answer(Buttons buttons, Answer def) {
     }
     return Answer::None;
 }
+
+namespace {
 
 HeadlessUi& headless() {
     static HeadlessUi h;
@@ -33,49 +34,11 @@ UiPort* g_port = nullptr;
 
 Answer HeadlessUi::Message(const std::string& text, const std::string& title, Buttons buttons, Icon,
                            Answer def) {
-    Answer a = headless_answer(buttons, def);
+    Answer a = Headless_Answer(buttons, def);
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     // The error reporter logs its own line; other messages are kept in the error log here.
     if (title != kVbErrTitle) Log_Err("MSG " + title + " : " + text, "");
     return a;
-}
-
-Answer ScriptedUi::Message(const std::string& text, const std::string& title, Buttons buttons, Icon,
-                           Answer def) {
-    asked.push_back({text, title, buttons});
-    if (answers.empty()) return headless_answer(buttons, def);
-    Answer a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
-bool ScriptedUi::Input(const std::string& prompt, const std::string& title, std::string& value, bool) {
-    asked.push_back({prompt, title, Buttons::OkCancel});
-    if (inputs.empty()) return false;
-    value = inputs.front();
-    inputs.pop_front();
-    return true;
-}
-
-bool ScriptedUi::SaveFileName(const std::string& title, const std::string& start, std::string& chosen) {
-    asked.push_back({start, title, Buttons::OkCancel});
-    if (inputs.empty()) return false;
-    chosen = inputs.front();
-    inputs.pop_front();
-    return true;
-}
-
-bool ScriptedUi::OpenFileName(const std::string& title, const std::string& start, const std::string&,
-                              std::string& chosen) {
-    return SaveFileName(title, start, chosen);
-}
-
-bool ScriptedUi::BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) {
-    return SaveFileName(title, start, chosen);
-}
-
-void ScriptedUi::Notice(const std::string& text, const std::string& caption, int) {
-    notices.push_back(caption + "|" + text);
 }
 
 void UiPort::Notice(const std::string& text, const std::string& caption, int) {
@@ -83,7 +46,13 @@ void UiPort::Notice(const std::string& text, const std::string& caption, int) {
 }
 
 UiPort& Ui() { return g_port ? *g_port : headless(); }
-void Ui_Set(UiPort* port) { g_port = port; }
+void Ui_Set(UiPort* port) {
+    g_port = port;
+    // Waiting for a started program lets an interactive port's windows run;
+    // headless waits just sleep.
+    WaitPump pump = [] { Ui().ProcessEvents(); };
+    Process_Wait_Pump_Set(port && port->Interactive() ? pump : nullptr);
+}
 
 bool Has_Display() {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");

@@ -1,15 +1,13 @@
 #pragma once
 // Questions, message boxes and timed notices go through this one interface.
 // The windows install a Qt implementation at start-up; without a display the
-// headless answers apply; tests install scripted answers.
-#include <deque>
-#include <memory>
+// headless answers apply; tests install their own answers.
 #include <string>
 #include <vector>
 
 namespace trv {
 
-// Answers as the classic message box returns them.
+// Answers by the numbers the programs' message boxes return (Msg_Box).
 enum class Answer : int { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
@@ -45,6 +43,10 @@ public:
     [[nodiscard]] virtual bool Interactive() const = 0;
 };
 
+// The answer a run without windows gives: OK, No unless the caller's default
+// is Yes, Cancel unless it is OK, Abort for Retry/Ignore/Abort.
+[[nodiscard]] Answer Headless_Answer(Buttons buttons, Answer default_answer);
+
 // No display: messages go to standard error and the error log, Yes/No takes
 // its default ("No" unless the caller names another), Retry/Ignore/Abort answers Abort.
 class HeadlessUi : public UiPort {
@@ -56,29 +58,6 @@ public:
     [[nodiscard]] bool Interactive() const override { return false; }
 };
 
-// Answers given in advance, in order; records what was asked. Used by tests.
-class ScriptedUi : public UiPort {
-public:
-    struct Asked {
-        std::string text, title;
-        Buttons buttons;
-    };
-    std::deque<Answer> answers;           // next answers; when empty, the headless answer
-    std::deque<std::string> inputs;       // next texts for Input / SaveFileName
-    std::vector<Asked> asked;
-
-    Answer Message(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
-                   Answer default_answer) override;
-    bool Input(const std::string& prompt, const std::string& title, std::string& value, bool masked) override;
-    bool SaveFileName(const std::string& title, const std::string& start, std::string& chosen) override;
-    bool OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
-                      std::string& chosen) override;
-    bool BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) override;
-    void Notice(const std::string& text, const std::string& caption, int seconds) override;
-    std::vector<std::string> notices;     // "caption|text" of each notice shown
-    [[nodiscard]] bool Interactive() const override { return true; }
-};
-
 // The port in use. Defaults to HeadlessUi.
 UiPort& Ui();
 // Installs a port (the caller keeps ownership); nullptr restores the headless one.
@@ -88,7 +67,7 @@ void Ui_Set(UiPort* port);
 // and QT_QPA_PLATFORM not "offscreen"/"minimal".
 [[nodiscard]] bool Has_Display();
 
-// The classic message box: 1 (OK) / 6 (Yes) / 7 (No) ...; title "確認" by default.
+// A message box answered by number: 1 (OK) / 6 (Yes) / 7 (No) ...; title "確認" by default.
 int Msg_Box(const std::string& text, Buttons buttons = Buttons::Ok, const std::string& title = "確認",
             Icon icon = Icon::None, Answer default_answer = Answer::None);
 

@@ -84,10 +84,10 @@ bool QtUi::SaveFileName(const std::string& title, const std::string& start, std:
 }
 
 namespace {
-// The classic filter "description|pattern|description|pattern" in Qt's form
+// The programs' filter "description|pattern|description|pattern" in Qt's form
 // "description (pattern);;...".
-QString qt_filter(const std::string& classic) {
-    QStringList parts = QString::fromStdString(classic).split('|');
+QString qt_filter(const std::string& filter) {
+    QStringList parts = QString::fromStdString(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString pattern = parts[i + 1];

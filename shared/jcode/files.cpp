@@ -6,6 +6,7 @@
 #include "shared/fileops.h"
 #include "shared/jcode/jcode.h"
 #include "shared/log.h"
+#include "shared/platform/fd_io.h"
 #include "shared/ui.h"
 
 #include <algorithm>
@@ -38,28 +39,14 @@ Step guarded(const std::string& where, F&& step) {
 // 0 read, kErrFileNotFound/kErrPathNotFound missing, else the error number.
 int read_bytes(const std::string& path, std::string& bytes) {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Err_FromErrno(errno, path);
+    Fd fd = Fd_Open(path.c_str(), O_RDONLY);
+    if (!fd) return Err_FromErrno(errno, path);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return kErrPathAccess;
+    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrPathAccess;
+    if (int e = Fd_Read_All(fd.get(), bytes)) {
+        bytes.clear();
+        return Err_FromErrno(e, path);
     }
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r == 0) break;
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            bytes.clear();
-            return Err_FromErrno(e, path);
-        }
-        bytes.append(buf, static_cast<std::size_t>(r));
-    }
-    ::close(fd);
     return 0;
 }
 
@@ -206,7 +193,7 @@ int File_New(const std::string& path) {
     ::unlink(path.c_str());  // errors ignored: the open below reports what matters
     int fd = -1;
     guarded("File_New", [&] {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = Fd_Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644).release();
         return fd < 0 ? Err_FromErrno(errno, path) : 0;
     });
     return fd;
@@ -219,9 +206,8 @@ std::string Temp_File_Get() {
     std::string path;
     guarded("Temp_File_Get", [&] {
         std::string tmpl = folder + "WKTXXXXXX";
-        int fd = ::mkstemp(tmpl.data());
-        if (fd < 0) return Err_FromErrno(errno, tmpl);
-        ::close(fd);
+        Fd fd(::mkstemp(tmpl.data()));
+        if (!fd) return Err_FromErrno(errno, tmpl);
         path = tmpl;
         return 0;
     });

@@ -3,7 +3,7 @@
 #include "shared/jcode/internal.h"
 #include "shared/jcode/jcode_files.h"
 #include "shared/log.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
 
 #include <cerrno>
 #include <unistd.h>

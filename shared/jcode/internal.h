@@ -17,9 +17,9 @@ namespace trv::jcode {
 // of the first such "=" (npos when none). Soft line breaks must already be gone.
 [[nodiscard]] std::string Qp_Decode(std::string_view bytes, std::size_t* first_bad);
 
-// Steps 4 to 7 of the HTML-to-text reduction: tags dropped, entities replaced,
-// TABs and "{...}" spans removed, blank lines dropped, lines trimmed and joined
-// with CR LF. `syntax_errors` counts "<" that opened before a tag closed.
+// An HTML page reduced to its text: tags dropped, entities replaced, TABs and
+// "{...}" spans removed, blank lines dropped, lines trimmed and joined with
+// CR LF. `syntax_errors` counts "<" that opened before a tag closed.
 [[nodiscard]] std::string Html_Reduce(const std::string& html, int* syntax_errors);
 
 // ASCII case-insensitive search.

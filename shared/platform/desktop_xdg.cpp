@@ -1,6 +1,7 @@
 #include "shared/platform/desktop.h"
 
-#include "shared/fileops.h"
+#include "shared/platform/fd_io.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace trv {
 
@@ -20,18 +22,33 @@ std::string xdg_dir(const char* env, const std::string& fallback) {
     return Folder_Slash(v && *v ? std::string(v) : fallback);
 }
 
+bool exists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+// "name.ext" as "name" and ".ext"; a dot file has no extension.
+std::pair<std::string, std::string> base_and_ext(const std::string& file_name) {
+    std::size_t dot = file_name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {file_name, {}};
+    return {file_name.substr(0, dot), file_name.substr(dot)};
+}
+
+std::string last_component(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string read_command(const std::vector<std::string>& argv) {
     char tmpl[] = "/tmp/trv_cmdXXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd < 0) return {};
-    ::close(fd);
+    if (!Fd(::mkstemp(tmpl))) return {};
     ProcessOptions opt;
     opt.stdout_path = tmpl;
     opt.stderr_path = "/dev/null";
     opt.timeout_ms = 10000;
     Process_Run(argv, opt);
     std::string out;
-    (void)File_Read_Bytes(tmpl, out);
+    (void)Path_Read_All(tmpl, out);
     ::unlink(tmpl);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
@@ -73,7 +90,7 @@ std::string Desktop_DefaultExec(const std::string& path) {
     for (const std::string& dir : {home_apps, std::string("/usr/local/share/applications/"),
                                    std::string("/usr/share/applications/")}) {
         std::string text;
-        if (!File_Read_Bytes(dir + app, text)) continue;
+        if (Path_Read_All(dir + app, text) != 0) continue;
         std::size_t pos = 0;
         while (pos < text.size()) {
             std::size_t end = text.find('\n', pos);
@@ -87,16 +104,15 @@ std::string Desktop_DefaultExec(const std::string& path) {
 }
 
 int Desktop_Trash(const std::string& path) {
-    if (!File_Exist(path) && !Dir_Exist(path)) return 0;
+    if (!exists(path)) return 0;
     std::string trash = xdg_dir("XDG_DATA_HOME", Home_Dir() + ".local/share") + "Trash/";
-    if (!Dir_Make(trash + "files") || !Dir_Make(trash + "info")) return 0;
-    std::string name = Path_FileName(path);
+    if (!Folder_Make(trash + "files") || !Folder_Make(trash + "info")) return 0;
+    std::string name = last_component(path);
     std::string target = name;
-    for (int n = 2; File_Exist(trash + "files/" + target) || File_Exist(trash + "info/" + target + ".trashinfo");
-         ++n) {
-        PathParts pp = Path_Split(name);
-        target = pp.base;
-        target.append(".").append(std::to_string(n)).append(pp.ext);
+    for (int n = 2; exists(trash + "files/" + target) || exists(trash + "info/" + target + ".trashinfo"); ++n) {
+        auto [base, ext] = base_and_ext(name);
+        target = base;
+        target.append(".").append(std::to_string(n)).append(ext);
     }
     char abs[4096];
     std::string full = ::realpath(path.c_str(), abs) ? std::string(abs) : path;
@@ -106,8 +122,8 @@ int Desktop_Trash(const std::string& path) {
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
     std::string info = "[Trash Info]\nPath=" + url_escape_path(full) + "\nDeletionDate=" + date + "\n";
-    if (File_Write_All(trash + "info/" + target + ".trashinfo", info) != 0) return 0;
-    if (!File_Move(full, trash + "files/" + target)) {
+    if (File_Replace_Atomic(trash + "info/" + target + ".trashinfo", info) != 0) return 0;
+    if (File_Rename_Or_Copy(full, trash + "files/" + target) != 0) {
         ::unlink((trash + "info/" + target + ".trashinfo").c_str());
         return 0;
     }
@@ -136,7 +152,7 @@ int Desktop_WriteLink(const std::string& link_path, const std::string& target, c
         }
         return q + "\"";
     };
-    std::string name = Path_Split(link_path).base;
+    std::string name = base_and_ext(last_component(link_path)).first;
     std::string text = "[Desktop Entry]\nType=Application\nName=" + name + "\n";
     if (!description.empty()) text += "Comment=" + description + "\n";
     text += "Exec=" + quote(target);
@@ -145,7 +161,9 @@ int Desktop_WriteLink(const std::string& link_path, const std::string& target, c
     if (!workdir.empty()) text += "Path=" + workdir + "\n";
     if (!mime_types.empty()) text += "MimeType=" + mime_types + "\n";
     text += "Terminal=false\n";
-    if (File_Write_All(link_path, text) != 0) return 0;
+    if (std::size_t slash = link_path.rfind('/'); slash != std::string::npos && slash > 0)
+        (void)Folder_Make(link_path.substr(0, slash));
+    if (File_Replace_Atomic(link_path, text) != 0) return 0;
     ::chmod(link_path.c_str(), 0755);
     return 1;
 }

@@ -1,7 +1,5 @@
 #include "shared/platform/process.h"
 
-#include "shared/fileops.h"
-#include "shared/ui.h"
 
 #include <cctype>
 #include <cerrno>
@@ -43,40 +41,61 @@ std::vector<std::string> Cmd_Split(const std::string& s) {
     return out;
 }
 
-std::string Which(const std::string& name) {
-    if (name.empty()) return {};
-    // Programs are asked for by their classic names ("K3614.EXE"); Linux ones carry no extension.
+std::string Program_Search(const std::vector<std::string>& names, const std::vector<std::string>& folders,
+                           bool executable) {
+    for (const auto& folder : folders) {
+        for (const auto& name : names) {
+            std::string full = folder + name;
+            struct stat st {};
+            if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                (!executable || ::access(full.c_str(), X_OK) == 0))
+                return full;
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> Program_Names(const std::string& name) {
+    std::vector<std::string> names{name};
     if (name.size() > 4) {
         std::string ext = name.substr(name.size() - 4);
         for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (ext == ".EXE") {
-            std::string found = Which_Exact(name);
-            return found.empty() ? Which_Exact(name.substr(0, name.size() - 4)) : found;
-        }
+        if (ext == ".EXE") names.push_back(name.substr(0, name.size() - 4));
     }
-    return Which_Exact(name);
+    return names;
 }
 
-std::string Which_Exact(const std::string& name) {
-    if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
+std::vector<std::string> Path_Folders() {
     const char* path = std::getenv("PATH");
     std::string p = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::vector<std::string> folders;
     std::size_t pos = 0;
     while (pos <= p.size()) {
         std::size_t end = p.find(':', pos);
         if (end == std::string::npos) end = p.size();
         std::string dir = p.substr(pos, end - pos);
-        if (dir.empty()) dir = ".";
-        std::string full = dir + "/" + name;
-        struct stat st {};
-        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0) return full;
+        folders.push_back((dir.empty() ? std::string(".") : dir) + "/");
         pos = end + 1;
     }
+    return folders;
+}
+
+std::string Which(const std::string& name) {
+    // Each name through the whole PATH before the next, so an exact match anywhere wins.
+    for (const auto& n : Program_Names(name))
+        if (std::string found = Which_Exact(n); !found.empty()) return found;
     return {};
 }
 
+std::string Which_Exact(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
+    return Program_Search({name}, Path_Folders(), true);
+}
+
 namespace {
+
+WaitPump g_pump = nullptr;
 
 int spawn(const std::vector<std::string>& argv, const ProcessOptions& opt, pid_t& pid) {
     posix_spawn_file_actions_t fa;
@@ -97,6 +116,8 @@ int spawn(const std::vector<std::string>& argv, const ProcessOptions& opt, pid_t
 }
 
 } // namespace
+
+void Process_Wait_Pump_Set(WaitPump pump) { g_pump = pump; }
 
 ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOptions& opt) {
     ProcessResult r;
@@ -122,7 +143,8 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
     // The child's end wakes us at once through a pidfd; between wake-ups the
     // windows get their turn every 10 ms (headless runs just sleep in poll).
     int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    bool interactive = Ui().Interactive();
+    const WaitPump pump = g_pump;
+    const bool interactive = pump != nullptr;
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         int status = 0;
@@ -148,7 +170,7 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (interactive) Ui().ProcessEvents();
+        if (pump) pump();
     }
     if (pidfd >= 0) ::close(pidfd);
     return r;

@@ -14,7 +14,7 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-    bool wait = true;              // wait for the end, polling so that windows stay alive
+    bool wait = true;              // wait for the end (the wait pump keeps windows alive meanwhile)
     std::string stdin_path;        // file for standard input ("" = inherit)
     std::string stdout_path;       // file for standard output ("" = inherit)
     std::string stderr_path;       // file for standard error ("" = inherit)
@@ -22,10 +22,16 @@ struct ProcessOptions {
     int timeout_ms = 0;            // 0 = no limit; the child is killed after it
 };
 
+// While a started program is waited for, `pump` runs every 10 ms so that the
+// windows stay alive; without one the wait simply sleeps until the child ends.
+// The windows' side installs it (this layer knows nothing of windows).
+using WaitPump = void (*)();
+void Process_Wait_Pump_Set(WaitPump pump);
+
 // Runs argv[0] (searched on PATH when it has no "/") with the arguments.
 ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOptions& opt = {});
 
-// The design's launcher: a command line, a window style and whether to wait.
+// The launcher of the programs: a command line, a window style and whether to wait.
 // The command line is split like a shell would split words (quotes respected),
 // but never interpreted by one. Returns 1 when started (and, when waiting, ended).
 int Shell_run(const std::string& command_line, int window_style = 0, bool wait = false);
@@ -33,8 +39,21 @@ int Shell_run(const std::string& command_line, int window_style = 0, bool wait =
 // Splits a command line into words: spaces separate, double quotes group.
 [[nodiscard]] std::vector<std::string> Cmd_Split(const std::string& command_line);
 
-// Full path of a program found on PATH, "" when none. A name asked for with
-// ".EXE" is also found without it.
+// The one program search: the first `folder + name` that is a regular file
+// (and executable for the current user when `executable`), trying every name
+// in a folder before the next folder. An empty folder means the current one.
+// "" when none.
+[[nodiscard]] std::string Program_Search(const std::vector<std::string>& names,
+                                         const std::vector<std::string>& folders, bool executable);
+// The names a request stands for: the name itself and, for a name ending in
+// ".EXE" (any case), the name without it, since Linux programs carry no extension.
+[[nodiscard]] std::vector<std::string> Program_Names(const std::string& name);
+// The folders of PATH ("/usr/local/bin:/usr/bin:/bin" when unset), each with
+// a trailing "/"; an empty entry stands for the current folder.
+[[nodiscard]] std::vector<std::string> Path_Folders();
+
+// Full path of an executable program found on PATH, "" when none. A name
+// asked for with ".EXE" is also found without it.
 [[nodiscard]] std::string Which(const std::string& name);
 // As Which, but the name exactly as given.
 [[nodiscard]] std::string Which_Exact(const std::string& name);

@@ -1,10 +1,10 @@
 #include "shared/web/fetch.h"
-#include "shared/textutil.h"
 
 #include "shared/codepage.h"
 #include "shared/fileops.h"
 #include "shared/libload.h"
 #include "shared/log.h"
+#include "shared/text_search.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "shared/codepage.h"
 #include "shared/log.h"
 #include "shared/platform/process.h"
-#include "shared/ui.h"
+#include "tests/shared/scripted_ui.h"
 
 #include <cctype>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "shared/cipher.h"
 #include "shared/cipher_files.h"
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/records.h"
-#include "shared/textutil.h"
 #include "shared/web/digest.h"
 #include "shared_env.h"
 

@@ -51,3 +51,8 @@ TEST(CodePage, RecognisesWellFormedUtf8) {
     EXPECT_FALSE(U8_Valid("\xc0\xaf"));          // overlong
     EXPECT_FALSE(U8_Valid("\xe3\x81"));          // cut short
 }
+TEST(CodePage, Utf8ToStrReplacesInvalidSequences) {
+    EXPECT_EQ(Utf8_ToStr("日本"), "日本");
+    EXPECT_EQ(Utf8_ToStr(""), "");
+    EXPECT_EQ(Utf8_ToStr("a\xff" "b"), "a?b");
+}

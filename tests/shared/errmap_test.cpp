@@ -7,7 +7,7 @@
 
 using namespace trv;
 
-TEST(ErrMap, MapsErrnoToTheClassicNumbers) {
+TEST(ErrMap, MapsErrnoToRunTimeErrorNumbers) {
     struct Case {
         int e, number;
     } cases[] = {{0, 0},          {ENOSPC, 61}, {EBUSY, 70},   {ETXTBSY, 70}, {EWOULDBLOCK, 70},

@@ -11,15 +11,7 @@ class Logs : public shared_test::Env {
 protected:
     void SetUp() override {
         Env::SetUp();
-        std::tm t{};
-        t.tm_year = 124;
-        t.tm_mon = 0;
-        t.tm_mday = 31;
-        t.tm_hour = 9;
-        t.tm_min = 8;
-        t.tm_sec = 7;
-        t.tm_isdst = -1;
-        Clock_Fix(std::mktime(&t));
+        Clock_Fix(shared_test::Local_Moment(2024, 1, 31, 9, 8, 7));
         App_Title_Set("PDF変換");
     }
     void TearDown() override {

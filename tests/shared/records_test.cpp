@@ -1,6 +1,6 @@
+#include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/records.h"
-#include "shared/textutil.h"
 #include "shared_env.h"
 
 #include <functional>

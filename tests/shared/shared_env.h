@@ -4,14 +4,28 @@
 #include "shared/fileops.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
-#include "shared/ui.h"
+#include "tests/shared/scripted_ui.h"
 #include "shared/variant.h"
 #include "test_util.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace shared_test {
+
+// Seconds since the epoch of a local date and time, for pinning the clock.
+inline std::time_t Local_Moment(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
 
 class Env : public ::testing::Test {
 protected:

@@ -1,9 +1,7 @@
 #include "shared/fileops.h"
-#include "shared/install_settings.h"
-#include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
-#include "shared/ui.h"
+#include "tests/shared/scripted_ui.h"
 #include "test_util.h"
 
 #include <cstdlib>
@@ -64,41 +62,4 @@ TEST(Headless, ScriptedAnswersComeInOrder) {
     ASSERT_EQ(s.asked.size(), 3u);
     EXPECT_EQ(s.asked[0].title, kVbErrTitle);
     Ui_Set(nullptr);
-}
-
-TEST(Platform, RootFollowsTrvRoot) {
-    const char* old = std::getenv("TRV_ROOT");
-    std::string keep = old ? old : "";
-    ::setenv("TRV_ROOT", "/tmp/X", 1);
-    EXPECT_EQ(Root_Dir(), "/tmp/X/");
-    ::unsetenv("TRV_ROOT");
-    EXPECT_EQ(Root_Dir(), Home_Dir() + "TRV/");
-    if (old) ::setenv("TRV_ROOT", keep.c_str(), 1);
-}
-
-TEST(Platform, BuiltInSecretsAreInstallationSettings) {
-    trv_test::TempDir d;
-    ::setenv("TRV_ROOT", d.str().c_str(), 1);
-    ::unsetenv("TRV_CIPHER_KEY");
-    EXPECT_EQ(Cipher_Key(), "velbor8");
-    EXPECT_EQ(Install_Setting(kSetMailUnmask, "mosqid"), "mosqid");
-    ASSERT_EQ(File_Write_All(d / "MANAGE/TRV_INSTALL.ini", "CIPHER_KEY=other12\r\n"), 0);
-    EXPECT_EQ(Cipher_Key(), "other12");
-    ::setenv("TRV_CIPHER_KEY", "fromenv", 1);
-    EXPECT_EQ(Cipher_Key(), "fromenv");
-    ::unsetenv("TRV_CIPHER_KEY");
-    ::unsetenv("TRV_ROOT");
-}
-
-TEST(Platform, MissingLibraryIsReportedAtTheCall) {
-    trv_test::TempDir d;
-    Log_Folder_Set(d.str());
-    Program_Name_Set("K3621");
-    EXPECT_EQ(Lib_Symbol("no_such_lib", "f"), nullptr);
-    EXPECT_EQ(Last_Error().number, 53);
-    EXPECT_NE(Last_Error().description.find("libno_such_lib.so"), std::string::npos);
-    EXPECT_NE(Lib_Path(kLibFax), "") << "found beside the programs";
-    EXPECT_EQ(Lib_Symbol(kLibFax, "no_such_export"), nullptr);
-    EXPECT_EQ(Last_Error().number, 453);
-    Log_Folder_Set("");
 }

@@ -6,6 +6,7 @@
 #include "shared/jcode/records.h"
 
 #include "shared/fileops.h"
+#include "shared/platform/fd_io.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -36,33 +37,7 @@ bool known(const std::string& name, bool source) {
     return name == "SJIS" || name == "EUC" || name == "JIS" || name == "UTF8" || (source && name == "AUTO");
 }
 
-bool read_all(int fd, std::string& out) {
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r == 0) return true;
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        out.append(buf, static_cast<std::size_t>(r));
-    }
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
+bool write_all(int fd, std::string_view bytes) { return trv::Fd_Write_All(fd, bytes.data(), bytes.size()) == 0; }
 
 // A regular file's bytes mapped read-only: no copy and no fresh pages to clear.
 class Mapped {
@@ -147,7 +122,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "jconv: %s: no such file\n", in_path.c_str());
         return 1;
     }
-    int in_fd = from_stdin ? STDIN_FILENO : ::open(in_path.c_str(), O_RDONLY | O_CLOEXEC);
+    trv::Fd in_file = from_stdin ? trv::Fd() : trv::Fd_Open(in_path.c_str(), O_RDONLY);
+    const int in_fd = from_stdin ? STDIN_FILENO : in_file.get();
     if (in_fd < 0) {
         std::fprintf(stderr, "jconv: %s: cannot read: %s\n", in_path.c_str(), std::strerror(errno));
         return 1;
@@ -157,14 +133,14 @@ int main(int argc, char** argv) {
     std::string_view input;
     if (mapped.map(in_fd)) {
         input = mapped.view();
-    } else if (!read_all(in_fd, bytes)) {
+    } else if (int e = trv::Fd_Read_All(in_fd, bytes)) {
         std::fprintf(stderr, "jconv: cannot read %s: %s\n", from_stdin ? "standard input" : in_path.c_str(),
-                     std::strerror(errno));
+                     std::strerror(e));
         return 1;
     } else {
         input = bytes;
     }
-    if (!from_stdin) ::close(in_fd);
+    in_file.reset();
 
     std::string source = from == "AUTO" ? std::string() : from;
     if (from == "AUTO" && trv::Utf8_Chk(input, input.size())) source = "UTF8";

@@ -2,7 +2,7 @@
 #include "shared/fileops.h"
 #include "shared/jcode/jcode_files.h"
 #include "shared/log.h"
-#include "shared/ui.h"
+#include "tests/shared/scripted_ui.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "shared/fileops.h"
-#include "shared/platform/clipboard.h"
 #include "shared/platform/desktop.h"
-#include "shared/platform/sysinfo.h"
+#include "shared/platform/fd_io.h"
+#include "shared/platform/files.h"
 #include "test_util.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -27,16 +27,17 @@ struct ScratchHome {
 
 TEST(Desktop, TrashKeepsTheFileAndWhereItCameFrom) {
     ScratchHome h;
-    ASSERT_EQ(File_Write_All(h.dir / "doc one.pdf", "pdf"), 0);
-    ASSERT_EQ(File_Write_All(h.dir / "sub/doc one.pdf", "second"), 0);
+    ASSERT_EQ(File_Replace_Atomic(h.dir / "doc one.pdf", "pdf"), 0);
+    ASSERT_TRUE(Folder_Make(h.dir / "sub"));
+    ASSERT_EQ(File_Replace_Atomic(h.dir / "sub/doc one.pdf", "second"), 0);
     EXPECT_EQ(Desktop_Trash(h.dir / "doc one.pdf"), 1);
     EXPECT_EQ(Desktop_Trash(h.dir / "sub/doc one.pdf"), 1) << "a name already in the trash gets another";
-    EXPECT_EQ(File_Exist(h.dir / "doc one.pdf"), 0);
+    EXPECT_FALSE(std::filesystem::exists(h.dir / "doc one.pdf"));
     std::string info, body;
-    ASSERT_TRUE(File_Read_Bytes(h.dir / "data/Trash/info/doc one.pdf.trashinfo", info));
+    ASSERT_EQ(Path_Read_All(h.dir / "data/Trash/info/doc one.pdf.trashinfo", info), 0);
     EXPECT_NE(info.find("doc%20one.pdf\n"), std::string::npos) << info;
     EXPECT_NE(info.find("DeletionDate="), std::string::npos);
-    ASSERT_TRUE(File_Read_Bytes(h.dir / "data/Trash/files/doc one.2.pdf", body));
+    ASSERT_EQ(Path_Read_All(h.dir / "data/Trash/files/doc one.2.pdf", body), 0);
     EXPECT_EQ(body, "second");
     EXPECT_EQ(Desktop_Trash(h.dir / "missing"), 0);
 }
@@ -53,22 +54,8 @@ TEST(Desktop, LinkIsADesktopEntryThatQuotesItsTarget) {
     std::string link = h.dir / "data/applications/K3621.desktop";
     ASSERT_EQ(Desktop_WriteLink(link, "/opt/my tools/K3621", "%f", "/opt", "Converter", "application/pdf;"), 1);
     std::string text;
-    ASSERT_TRUE(File_Read_Bytes(link, text));
+    ASSERT_EQ(Path_Read_All(link, text), 0);
     EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=K3621\n"), std::string::npos);
     EXPECT_NE(text.find("Exec=\"/opt/my tools/K3621\" %f\n"), std::string::npos);
     EXPECT_NE(text.find("MimeType=application/pdf;\n"), std::string::npos);
-}
-
-TEST(Desktop, ClipboardIsEmptyWithoutADisplay) {
-    Clipboard_SetText("K3335|x.pdf");
-    EXPECT_EQ(Clipboard_GetText(), "");
-}
-
-TEST(SysInfo, AnswersFromTheRealSystem) {
-    EXPECT_EQ(Win_Ver().rfind("Linux ", 0), 0u);
-    EXPECT_GT(Disk_Free("/tmp"), 0);
-    EXPECT_EQ(Disk_Free("/no/such/volume"), -1);
-    EXPECT_GT(Memory_Status().total, 0u);
-    EXPECT_FALSE(Host_Name().empty());
-    EXPECT_FALSE(Login_Name().empty());
 }

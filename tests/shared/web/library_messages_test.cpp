@@ -1,5 +1,5 @@
 #include "shared/libload.h"
-#include "shared/ui.h"
+#include "tests/shared/scripted_ui.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

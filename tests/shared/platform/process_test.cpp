@@ -1,7 +1,8 @@
-#include "shared/fileops.h"
+#include "shared/platform/fd_io.h"
 #include "shared/platform/process.h"
 #include "test_util.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,9 +23,9 @@ TEST(Process, ArgumentsAreNeverInterpreted) {
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, 0);
     std::string out;
-    ASSERT_TRUE(File_Read_Bytes(d / "out", out));
+    ASSERT_EQ(Path_Read_All(d / "out", out), 0);
     EXPECT_EQ(out, "$(touch pwned) ; rm -rf x\n");
-    EXPECT_EQ(File_Exist(d / "pwned"), 0);
+    EXPECT_FALSE(std::filesystem::exists(d / "pwned"));
 }
 
 TEST(Process, ReportsExitCodesAndStartFailures) {
@@ -37,16 +38,16 @@ TEST(Process, ReportsExitCodesAndStartFailures) {
 
 TEST(Process, ScriptWithoutExecuteBitRunsThroughTheShell) {
     trv_test::TempDir d;
-    ASSERT_EQ(File_Write_All(d / "s.sh", "echo ran \"$1\" > \"$2\"\n"), 0);
+    ASSERT_EQ(File_Replace_Atomic(d / "s.sh", "echo ran \"$1\" > \"$2\"\n"), 0);
     ::chmod((d / "s.sh").c_str(), 0644);
     ProcessResult r = Process_Run({d / "s.sh", "one arg", d / "o"});
     ASSERT_TRUE(r.started);
     std::string out;
-    ASSERT_TRUE(File_Read_Bytes(d / "o", out));
+    ASSERT_EQ(Path_Read_All(d / "o", out), 0);
     EXPECT_EQ(out, "ran one arg\n");
 }
 
-TEST(Process, ClassicProgramNamesAreFoundWithoutTheirExtension) {
+TEST(Process, NamesAskedForWithExeAreFoundWithoutIt) {
     EXPECT_EQ(Which("sh.EXE"), Which("sh"));
     EXPECT_EQ(Which("sh.exe"), Which("sh"));
     EXPECT_NE(Which("sh"), "");
@@ -59,4 +60,26 @@ TEST(Process, TimeoutEndsTheChild) {
     ProcessResult r = Process_Run({"sleep", "5"}, o);
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, -1);
+}
+
+namespace {
+std::string g_release_file;
+int g_pumped = 0;
+// Lets the waiting child end: it waits for this file.
+void release_child() {
+    if (g_pumped++ == 0) (void)File_Replace_Atomic(g_release_file, "go");
+}
+} // namespace
+
+TEST(Process, TheWaitRunsTheInstalledPump) {
+    trv_test::TempDir d;
+    g_release_file = d / "go";
+    g_pumped = 0;
+    Process_Wait_Pump_Set(&release_child);
+    ProcessOptions o;
+    o.timeout_ms = 60000; // only a guard: the child ends once the pump has run
+    ProcessResult r = Process_Run({"sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done", g_release_file}, o);
+    Process_Wait_Pump_Set(nullptr);
+    EXPECT_EQ(r.exit_code, 0) << "the child saw the file the pump wrote";
+    EXPECT_GE(g_pumped, 1);
 }

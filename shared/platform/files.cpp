@@ -1,0 +1,74 @@
+#include "shared/platform/files.h"
+
+#include "shared/platform/fd_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trv {
+
+namespace {
+
+bool is_folder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool Folder_Make(const std::string& folder) {
+    if (folder.empty()) return false;
+    if (is_folder(folder)) return true;
+    // Each missing ancestor in turn, then the folder itself.
+    std::size_t pos = 0;
+    while (pos <= folder.size()) {
+        std::size_t slash = folder.find('/', pos);
+        if (slash == std::string::npos) slash = folder.size();
+        std::string path = folder.substr(0, slash);
+        if (!path.empty() && !is_folder(path)) ::mkdir(path.c_str(), 0777);
+        pos = slash + 1;
+    }
+    return is_folder(folder);
+}
+
+int File_Copy_Replace(const std::string& from, const std::string& to, std::string* failed) {
+    auto fail = [&](int e, const std::string& path) {
+        if (failed) *failed = path;
+        return e;
+    };
+    Fd in = Fd_Open(from.c_str(), O_RDONLY);
+    if (!in) return fail(errno, from);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return fail(errno, from);
+    AtomicFile out;
+    if (int e = out.Open(to, 0600)) return fail(e, to);
+    char buf[65536];
+    for (;;) {
+        std::size_t got = 0;
+        if (int e = Fd_Read_Full(in.get(), buf, sizeof buf, got)) return fail(e, from);
+        if (got == 0) break;
+        if (int e = Fd_Write_All(out.fd(), buf, got)) return fail(e, to);
+    }
+    ::fchmod(out.fd(), st.st_mode & 07777);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.fd(), times);
+    if (int e = out.Commit()) return fail(e, to);
+    return 0;
+}
+
+int File_Rename_Or_Copy(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    int e = errno;
+    struct stat st {};
+    if (e != EXDEV) return e;
+    if (::lstat(from.c_str(), &st) != 0) return errno; // a missing source says so, not "other device"
+    if (!S_ISREG(st.st_mode)) return e;
+    if (int c = File_Copy_Replace(from, to)) return c;
+    (void)::unlink(from.c_str());
+    return 0;
+}
+
+} // namespace trv

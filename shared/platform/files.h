@@ -1,0 +1,22 @@
+#pragma once
+// Folders made with their parents, whole-file copies and moves: the file
+// system operations the desktop layer and the file helpers above it share.
+// Results are 0 or an errno value (Folder_Make: whether the folder is there).
+#include <string>
+
+namespace trv {
+
+// Creates a folder with its missing parents; true when it exists afterwards.
+[[nodiscard]] bool Folder_Make(const std::string& folder);
+
+// Copies a file's bytes, permission bits and modification time into a
+// temporary beside `to` and renames it over `to`: the target is either the
+// old file or the complete copy. 0 or errno; `failed` (when given) receives
+// the path the error belongs to.
+[[nodiscard]] int File_Copy_Replace(const std::string& from, const std::string& to, std::string* failed = nullptr);
+
+// Renames `from` to `to`; across file systems a regular file is copied as
+// above and the source removed. 0 or errno.
+[[nodiscard]] int File_Rename_Or_Copy(const std::string& from, const std::string& to);
+
+} // namespace trv
