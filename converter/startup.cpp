@@ -10,6 +10,7 @@
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/identity.h"
+#include "shared/install_settings.h"
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace trv {
 
@@ -216,6 +218,10 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
 
     // 1-4: root, user folder, defaults, settings file, work folder.
     job = JobState{};
+    // The user's folder holds results and settings that are nobody else's:
+    // created private before anything is written into it.
+    Root_Init();
+    const int user_rc = Dir_Make_Private(Trv_Folders().user);
     // The user's identity; without a registered ID headless runs go on (logged).
     if (!Uid_Init()) return 0;
     job.UserFolder = Trv_Folders().user;
@@ -223,9 +229,18 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     (void)LoadSettings(s, Settings_Path(job.UserFolder));
     if (Str_Trim(s.WorkFolder, kWhiteSpace).empty()) s.WorkFolder = job.UserFolder + "PdfWriter";
     s.WorkFolder = Folder_Slash(s.WorkFolder);
-    if (!Dir_Exist(s.WorkFolder) && !Dir_Make(s.WorkFolder))
-        VB_Err(kErrPathNotFound, "Path not found", "K3621 WorkFolder " + s.WorkFolder, 0);
-    Log_Folder_Set(s.WorkFolder);
+    // The converter's printer serves every user who has not chosen another.
+    if (Str_Trim(s.OutputPrinter, kWhiteSpace).empty()) s.OutputPrinter = Install_Setting(kSetOutputPrinter, "");
+    const int work_rc = Dir_Make_Private(s.WorkFolder);
+    if (work_rc != 0 || ::access(s.WorkFolder.c_str(), W_OK) != 0) {
+        const int e = work_rc ? work_rc : errno;
+        // The error log cannot go into that folder: the user folder takes it,
+        // and standard error carries the line in any case.
+        Log_Folder_Set(user_rc == 0 ? job.UserFolder : std::string());
+        Job_Error("the work folder " + s.WorkFolder + " cannot be written: " + Err_Description(e));
+    } else {
+        Log_Folder_Set(s.WorkFolder);
+    }
 
     // 5
     if (s.OutputFormat == "PDFimg") {
@@ -278,10 +293,15 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     g.deletePs = 0;
     g.fileDate = s.FileDate;
     g.stdinFd = stdinFd;
+    const JobOrigin origin = Job_Origin_FromEnv();
+    g.cupsTitle = origin.id > 0 ? origin.title : std::string();
     std::string result = GsRunJob(g);
     job.JobOutFile = g.outFile;
     job.JobPsFile = g.psFile;
     if (g.exitRequested) return 0;
+    // A print job that gave no output ends with a failure, so that the
+    // print server reports the job as failed.
+    if (g.failed) return 1;
 
     // 14: a PDF of page images.
     if (job.PdfImgMode == 1 && !result.empty()) {
@@ -298,8 +318,9 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     }
 
     // 15-17
-    if (!result.empty() &&
-        Assemble_Jobs(result, s.WorkFolder, s.OutputFormat, s.OutputPrinter) == AssemblyStep::EndProgram)
+    if (!result.empty() && origin.id > 0 &&
+        Assemble_Jobs(result, s.WorkFolder, s.OutputFormat, origin, Job_Queue_SameDocument(origin)) ==
+            AssemblyStep::EndProgram)
         return 0;
     File_del(job.JobWtrFile);
     if (!result.empty() && job.ExitAfterJob) return 0;

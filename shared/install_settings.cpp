@@ -3,28 +3,75 @@
 #include "shared/fileops.h"
 #include "shared/platform/paths.h"
 
+#include "shared/platform/fd_io.h"
+
+#include <cerrno>
 #include <cstdlib>
 
 namespace trv {
 
 std::string Install_Settings_Path() { return Root_Dir() + "MANAGE/TRV_INSTALL.ini"; }
 
+std::string Install_Settings_System_Path() {
+    const char* etc = std::getenv("TRV_ETC");
+    return Folder_Slash(etc && *etc ? etc : "/etc/trv") + "TRV_INSTALL.ini";
+}
+
+namespace {
+
+// The value of `key` in a file of KEY=VALUE lines; false when the file or the key is missing.
+bool file_setting(const std::string& path, const std::string& key, std::string& value) {
+    std::string text;
+    if (!File_Read_Bytes(path, text)) return false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=') {
+            value = line.substr(key.size() + 1);
+            return true;
+        }
+        pos = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 std::string Install_Setting(const std::string& key, const std::string& default_value) {
     if (const char* v = std::getenv(("TRV_" + key).c_str()); v && *v) return v;
-    std::string text;
-    if (File_Read_Bytes(Install_Settings_Path(), text)) {
-        std::size_t pos = 0;
-        while (pos < text.size()) {
-            std::size_t end = text.find('\n', pos);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
-                return line.substr(key.size() + 1);
-            pos = end + 1;
-        }
-    }
+    std::string value;
+    if (file_setting(Install_Settings_Path(), key, value)) return value;
+    if (file_setting(Install_Settings_System_Path(), key, value)) return value;
     return default_value;
+}
+
+int Install_Setting_Save_System(const std::string& key, const std::string& value) {
+    const std::string path = Install_Settings_System_Path();
+    std::string text, out;
+    (void)File_Read_Bytes(path, text);
+    bool done = false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=') {
+            if (done) line.clear();
+            else line = key + "=" + value;
+            done = true;
+        }
+        if (!line.empty()) out += line + "\n";
+        pos = end + 1;
+    }
+    if (!done) out += key + "=" + value + "\n";
+    std::string folder = path.substr(0, path.rfind('/'));
+    if (!Dir_Exist(folder) && !Dir_Make(folder)) return errno ? errno : ENOENT;
+    // Readable by every user: the programs of each user read it.
+    return File_Replace_Atomic(path, out, 0644);
 }
 
 std::string Cipher_Key() { return Install_Setting(kSetCipherKey, "velbor8"); }

@@ -1,0 +1,70 @@
+#include "converter/pdf_doc.h"
+
+#include "shared/platform/fd_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace trv {
+
+int Pdf_Append(const std::string& target, const std::string& part, std::string& why) {
+    AtomicFile out;
+    if (int e = out.Open(target)) {
+        why = std::strerror(e);
+        return e;
+    }
+    try {
+        QPDF doc;
+        doc.processFile(target.c_str());
+        QPDF more;
+        more.processFile(part.c_str());
+        QPDFPageDocumentHelper pages(doc);
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(more).getAllPages()) pages.addPage(page, false);
+        QPDFWriter w(doc, out.temp_path().c_str());
+        w.write();
+    } catch (const std::exception& e) {
+        why = e.what();
+        return EIO;
+    }
+    if (int e = out.Commit()) {
+        why = std::strerror(e);
+        return e;
+    }
+    return 0;
+}
+
+int Pdf_Copy_Titled(const std::string& input, const std::string& output, const std::string& title,
+                    std::string& why) {
+    AtomicFile out;
+    if (int e = out.Open(output)) {
+        why = std::strerror(e);
+        return e;
+    }
+    try {
+        QPDF doc;
+        doc.processFile(input.c_str());
+        QPDFObjectHandle trailer = doc.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary()) {
+            info = doc.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        if (!title.empty()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
+        QPDFWriter w(doc, out.temp_path().c_str());
+        w.write();
+    } catch (const std::exception& e) {
+        why = e.what();
+        return EIO;
+    }
+    if (int e = out.Commit()) {
+        why = std::strerror(e);
+        return e;
+    }
+    return 0;
+}
+
+} // namespace trv
