@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -393,7 +394,10 @@ int GsConvert(const std::string& input, const std::string& output, const std::st
 
 void Job_Error(const std::string& text) {
     Log_Err("K3621: " + text);
-    std::fprintf(stderr, "K3621: %s\n", text.c_str());
+    // Started by the print backend, standard error goes into CUPS's log,
+    // which keeps a line at its error level only with the "ERROR:" prefix.
+    const char* job = std::getenv("TRV_JOB_ID");
+    std::fprintf(stderr, "%sK3621: %s\n", job && *job ? "ERROR: " : "", text.c_str());
 }
 
 std::string GsRunJob(GsJob& job) {

@@ -155,6 +155,35 @@ TEST(PrintJob, OptionWordsOnTheCommandLine) {
     EXPECT_EQ(Magic(r.work() + "Opt.JPG"), "JPG");
 }
 
+// Ghostscript failing on a job leaves nothing under the result's name (an
+// earlier file of that name stays as it was), keeps the job, says why, and
+// the program fails so that the print server marks the job failed.
+TEST(PrintJob, AFailedConversionLeavesNoResultAndFails) {
+    for (const char* format : {"PDF", "PNG", "TIF"}) {
+        conv_test::Root r;
+        trv::ConverterSettings s;
+        s.OutputFormat = format;
+        r.Settings(s);
+        const std::string earlier = r.work() + "Garbage." + format;
+        ASSERT_TRUE(trv::Dir_Make(r.work()));
+        ASSERT_EQ(trv::File_Write_All(earlier, "an earlier result"), 0);
+        std::string job = r.path("job.ps");
+        ASSERT_EQ(trv::File_Write_All(job, "%!PS\n%%Title: (Garbage)\n\x01\x02 ]]] {{ /nosuchop\n"), 0);
+        int fd = ::open(job.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(trv::K3621_Run({}, fd), 1) << format;
+        ::close(fd);
+        std::string kept;
+        ASSERT_TRUE(trv::File_Read_Bytes(earlier, kept));
+        EXPECT_EQ(kept, "an earlier result") << format;
+        EXPECT_EQ(Magic(r.work() + "Garbage.PS"), "PS") << format;
+        std::vector<std::string> left{"Garbage.PS", "Garbage." + std::string(format), "K3621.ERR"};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(conv_test::Files(r.work()), left) << format;  // no temporary, no page file
+        EXPECT_NE(ErrLog(r).find("Ghostscript ended with status 1"), std::string::npos) << format;
+    }
+}
+
 TEST(PrintJob, HostileTitlesStayFileNamesInTheWorkFolder) {
     conv_test::Root r;
     trv_test::TempDir cwd;
