@@ -1,5 +1,5 @@
 #pragma once
-// Settings of the installation that the classic programs had built in: the
+// Settings of the installation that earlier versions had built in: the
 // cipher key, the unmask word of the mail settings, server addresses.
 // Kept as KEY=VALUE lines in "<root>MANAGE/TRV_INSTALL.ini", then in the
 // machine's "/etc/trv/TRV_INSTALL.ini" (TRV_ETC names another folder); an
