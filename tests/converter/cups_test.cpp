@@ -290,6 +290,30 @@ TEST_F(Cups, RootAndSystemAccountsAreRefused) {
     EXPECT_TRUE(PrinterEnabled());
 }
 
+// A queue set up to authenticate its users takes a job only under the name
+// of the account that sent it.
+TEST_F(Cups, AnAuthenticatingQueueTakesNoMadeUpUserName) {
+    if (!trv::File_Exist("/usr/sbin/runuser")) GTEST_SKIP() << "runuser is not installed";
+    const Account& a = users_[0];
+    const std::string queue = "TRVAUTH";
+    ::setenv("TRV_ETC", (Cupsd() + "etc-trv").c_str(), 1);
+    ASSERT_EQ(Run({trv_test::BinDir() + "k3621-setup-printer", "--require-auth", queue}), 0);
+    ::unsetenv("TRV_ETC");
+    const std::string job = File("auth.ps", PsPages("", {"x"}));
+    auto lp_as_a = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"/usr/sbin/runuser", "-u", a.name, "--", "lp", "-d", queue};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Run(argv);
+    };
+    EXPECT_NE(lp_as_a({"-U", "root", "-t", "AsRoot", job}), 0);
+    EXPECT_NE(lp_as_a({"-U", users_[1].name, "-t", "AsOther", job}), 0);
+    ASSERT_EQ(lp_as_a({"-t", "AsSelf", job}), 0);
+    for (int i = 0; i < 1200 && trv::Printer_Jobs(queue) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Pages(Work(a) + "AsSelf.PDF"), 1);
+    EXPECT_FALSE(trv::File_Exist(Work(users_[1]) + "AsOther.PDF"));
+}
+
 // Names and text as the user printed them.
 TEST_F(Cups, TitlesAndTextAsTheUserPrintedThem) {
     const Account& a = users_[0];

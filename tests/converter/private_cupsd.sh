@@ -35,7 +35,11 @@ PreserveJobHistory Off
   </Limit>
 </Policy>
 <Policy authenticated>
-  <Limit Create-Job Print-Job Print-URI Validate-Job Send-Document Send-URI>
+  <Limit Create-Job Print-Job Print-URI Validate-Job>
+    AuthType Default
+    Order deny,allow
+  </Limit>
+  <Limit Send-Document Send-URI Cancel-Job>
     AuthType Default
     Require user @OWNER @SYSTEM
     Order deny,allow
