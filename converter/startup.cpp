@@ -222,6 +222,9 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     // created private before anything is written into it.
     Root_Init();
     const int user_rc = Dir_Make_Private(Trv_Folders().user);
+    // Until the work folder is known the error log is the user's: an
+    // installed program writes nothing beside itself.
+    Log_Folder_Set(Trv_Folders().user);
     // The user's identity; without a registered ID headless runs go on (logged).
     if (!Uid_Init()) return 0;
     job.UserFolder = Trv_Folders().user;

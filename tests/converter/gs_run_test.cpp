@@ -184,6 +184,24 @@ TEST(PrintJob, AFailedConversionLeavesNoResultAndFails) {
     }
 }
 
+// A user without a registered ID is told once, in the user's own folder:
+// nothing is written beside the program, and the job is converted.
+TEST(PrintJob, AnUnregisteredUserIsToldOnceInTheirOwnFolder) {
+    conv_test::Root r;
+    const std::string beside = trv::Exe_Folder() + "K3621.ERR";
+    std::string before, after;
+    (void)trv::File_Read_Bytes(beside, before);
+    RunJob(r, conv_test::PsJob("(One)", 1));
+    RunJob(r, conv_test::PsJob("(Two)", 1));
+    (void)trv::File_Read_Bytes(beside, after);
+    EXPECT_EQ(after, before);
+    std::string log;
+    ASSERT_TRUE(trv::File_Read_Bytes(r.user() + "K3621.ERR", log));
+    EXPECT_NE(log.find("Trv_uid_get"), std::string::npos);
+    EXPECT_EQ(log.find("Trv_uid_get"), log.rfind("Trv_uid_get"));
+    EXPECT_EQ(Pages(r.work() + "Two.PDF"), 1);
+}
+
 TEST(PrintJob, HostileTitlesStayFileNamesInTheWorkFolder) {
     conv_test::Root r;
     trv_test::TempDir cwd;
