@@ -13,19 +13,21 @@
 
 namespace trv {
 
-int Pdf_Append(const std::string& target, const std::string& part, std::string& why) {
+namespace {
+
+// Runs `make` on a fresh document and writes it to a temporary beside
+// `output`, which it replaces only when complete. 0 done, else an error code
+// with `why` set.
+template <class Make>
+int write_replacing(const std::string& output, std::string& why, Make make) {
     AtomicFile out;
-    if (int e = out.Open(target)) {
+    if (int e = out.Open(output)) {
         why = std::strerror(e);
         return e;
     }
     try {
         QPDF doc;
-        doc.processFile(target.c_str());
-        QPDF more;
-        more.processFile(part.c_str());
-        QPDFPageDocumentHelper pages(doc);
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(more).getAllPages()) pages.addPage(page, false);
+        make(doc);
         QPDFWriter w(doc, out.temp_path().c_str());
         w.write();
     } catch (const std::exception& e) {
@@ -39,15 +41,22 @@ int Pdf_Append(const std::string& target, const std::string& part, std::string& 
     return 0;
 }
 
+} // namespace
+
+int Pdf_Append(const std::string& target, const std::string& part, std::string& why) {
+    // The appended pages refer to objects of `more`, which must live until written.
+    QPDF more;
+    return write_replacing(target, why, [&](QPDF& doc) {
+        doc.processFile(target.c_str());
+        more.processFile(part.c_str());
+        QPDFPageDocumentHelper pages(doc);
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(more).getAllPages()) pages.addPage(page, false);
+    });
+}
+
 int Pdf_Copy_Titled(const std::string& input, const std::string& output, const std::string& title,
                     std::string& why) {
-    AtomicFile out;
-    if (int e = out.Open(output)) {
-        why = std::strerror(e);
-        return e;
-    }
-    try {
-        QPDF doc;
+    return write_replacing(output, why, [&](QPDF& doc) {
         doc.processFile(input.c_str());
         QPDFObjectHandle trailer = doc.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
@@ -56,17 +65,7 @@ int Pdf_Copy_Titled(const std::string& input, const std::string& output, const s
             trailer.replaceKey("/Info", info);
         }
         if (!title.empty()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
-        QPDFWriter w(doc, out.temp_path().c_str());
-        w.write();
-    } catch (const std::exception& e) {
-        why = e.what();
-        return EIO;
-    }
-    if (int e = out.Commit()) {
-        why = std::strerror(e);
-        return e;
-    }
-    return 0;
+    });
 }
 
 } // namespace trv

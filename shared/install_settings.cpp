@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace trv {
 
@@ -19,21 +20,33 @@ std::string Install_Settings_System_Path() {
 
 namespace {
 
-// The value of `key` in a file of KEY=VALUE lines; false when the file or the key is missing.
-bool file_setting(const std::string& path, const std::string& key, std::string& value) {
-    std::string text;
-    if (!File_Read_Bytes(path, text)) return false;
+// The lines of a text, without their CR LF or LF.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=') {
+        out.push_back(text.substr(pos, end - pos));
+        if (!out.back().empty() && out.back().back() == '\r') out.back().pop_back();
+        pos = end + 1;
+    }
+    return out;
+}
+
+bool is_key_line(const std::string& line, const std::string& key) {
+    return line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=';
+}
+
+// The value of `key` in a file of KEY=VALUE lines; false when the file or the key is missing.
+bool file_setting(const std::string& path, const std::string& key, std::string& value) {
+    std::string text;
+    if (!File_Read_Bytes(path, text)) return false;
+    for (const std::string& line : lines_of(text)) {
+        if (is_key_line(line, key)) {
             value = line.substr(key.size() + 1);
             return true;
         }
-        pos = end + 1;
     }
     return false;
 }
@@ -53,19 +66,13 @@ int Install_Setting_Save_System(const std::string& key, const std::string& value
     std::string text, out;
     (void)File_Read_Bytes(path, text);
     bool done = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=') {
-            if (done) line.clear();
-            else line = key + "=" + value;
+    for (const std::string& line : lines_of(text)) {
+        if (!is_key_line(line, key)) {
+            out += line + "\n";
+        } else if (!done) {
+            out += key + "=" + value + "\n";
             done = true;
         }
-        if (!line.empty()) out += line + "\n";
-        pos = end + 1;
     }
     if (!done) out += key + "=" + value + "\n";
     std::string folder = path.substr(0, path.rfind('/'));

@@ -5,6 +5,7 @@
 #include "converter/settings.h"
 #include "converter/startup.h"
 #include "shared/codepage.h"
+#include "shared/install_settings.h"
 #include "shared/log.h"
 #include "shared/platform/process.h"
 #include "shared/ui.h"
@@ -200,6 +201,29 @@ TEST(PrintJob, AnUnregisteredUserIsToldOnceInTheirOwnFolder) {
     EXPECT_NE(log.find("Trv_uid_get"), std::string::npos);
     EXPECT_EQ(log.find("Trv_uid_get"), log.rfind("Trv_uid_get"));
     EXPECT_EQ(Pages(r.work() + "Two.PDF"), 1);
+}
+
+// The machine's converter printer serves every user whose settings name none.
+TEST(PrintJob, TheMachinesPrinterUnlessTheUserChoseAnother) {
+    conv_test::Root r;
+    trv_test::TempDir etc;
+    ::setenv("TRV_ETC", etc.str().c_str(), 1);
+    ASSERT_EQ(trv::File_Write_All(etc / "TRV_INSTALL.ini",
+                                  "CIPHER_KEY=k\n" + std::string(trv::kSetOutputPrinter) + "=Old\n"),
+              0);
+    ASSERT_EQ(trv::Install_Setting_Save_System(trv::kSetOutputPrinter, "Office"), 0);
+    std::string text;
+    ASSERT_TRUE(trv::File_Read_Bytes(etc / "TRV_INSTALL.ini", text));
+    EXPECT_EQ(text, "CIPHER_KEY=k\nOUTPUT_PRINTER=Office\n");  // replaced in place, other keys kept
+
+    RunNoInput({});
+    EXPECT_EQ(trv::Settings().OutputPrinter, "Office");
+    trv::ConverterSettings mine;
+    mine.OutputPrinter = "Mine";
+    r.Settings(mine);
+    RunNoInput({});
+    EXPECT_EQ(trv::Settings().OutputPrinter, "Mine");
+    ::unsetenv("TRV_ETC");
 }
 
 TEST(PrintJob, HostileTitlesStayFileNamesInTheWorkFolder) {
