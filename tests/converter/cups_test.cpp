@@ -240,8 +240,7 @@ TEST_F(Cups, ThreeJobsOfOneDocumentJoinAndNothingElse) {
 // A job that gives no output fails where CUPS and the user see it, and the
 // queue goes on with the next job.
 TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
-    const Account& a = users_[0];
-    const Account& b = users_[1];
+    const Account a = users_[0], b = users_[1];
     // Garbage instead of a document: Ghostscript fails.
     ASSERT_EQ(Lp(a.name, File("garbage.ps", "%!PS\n\x01\x02 garbage ]]] {{ /x\n"), "Garbage"), 0);
     ASSERT_TRUE(WaitIdle());
@@ -264,6 +263,17 @@ TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
     (void)trv::File_Read_Bytes(UserFolder(b) + "K3621.ERR", err);
     EXPECT_NE(err.find("the work folder " + Work(b) + " cannot be written"), std::string::npos) << err;
     EXPECT_NE(CupsLog().find("the work folder " + Work(b) + " cannot be written"), std::string::npos);
+    EXPECT_TRUE(PrinterEnabled());
+
+    // An account whose home does not exist.
+    Account homeless{"k3621t" + std::to_string(::getpid() % 100000) + "h", dir_.str() + "no-such-home", 0};
+    (void)Run({"userdel", homeless.name});
+    ASSERT_EQ(Run({"useradd", "-M", "-d", homeless.home, "-s", "/bin/sh", homeless.name}), 0);
+    users_.push_back(homeless);
+    ASSERT_EQ(Lp(homeless.name, File("h.ps", PsPages("", {"x"})), "Homeless"), 0);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FALSE(trv::Dir_Exist(homeless.home));
+    EXPECT_NE(CupsLog().find("the work folder " + Work(homeless) + " cannot be written"), std::string::npos);
     EXPECT_TRUE(PrinterEnabled());
 
     // The next job is converted as usual.
