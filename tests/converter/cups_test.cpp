@@ -120,8 +120,8 @@ protected:
         (void)trv::File_Read_Bytes(Cupsd() + "log/error_log", text);
         return text;
     }
-    static bool PrinterEnabled() {
-        std::string s = Capture({"lpstat", "-p", kPrinter});
+    static bool PrinterEnabled(const std::string& printer = kPrinter) {
+        std::string s = Capture({"lpstat", "-p", printer});
         return s.find("enabled") != std::string::npos && s.find("disabled") == std::string::npos;
     }
     // Settings of a user, owned by that user as K3621 would have written them.
@@ -275,6 +275,18 @@ TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
     EXPECT_FALSE(trv::Dir_Exist(homeless.home));
     EXPECT_NE(CupsLog().find("the work folder " + Work(homeless) + " cannot be written"), std::string::npos);
     EXPECT_TRUE(PrinterEnabled());
+
+    // A queue made by hand whose error policy stops the printer on a failed
+    // job: there the job is cancelled instead, so the queue goes on.
+    ASSERT_EQ(Run({"lpadmin", "-p", "TRVHAND", "-E", "-v", "k3621:/", "-P", trv_test::BinDir() + "k3621.ppd", "-o",
+                   "printer-error-policy=stop-printer"}),
+              0);
+    ASSERT_EQ(Run({"lp", "-U", a.name, "-d", "TRVHAND", "-t", "Garbage2", File("g2.ps", "%!PS\n]]] {{\n")}), 0);
+    for (int i = 0; i < 1200 && trv::Printer_Jobs("TRVHAND") != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(trv::Printer_Jobs("TRVHAND"), 0);
+    EXPECT_TRUE(PrinterEnabled("TRVHAND"));
+    EXPECT_FALSE(trv::File_Exist(Work(a) + "Garbage2.PDF"));
 
     // The next job is converted as usual.
     ASSERT_EQ(Lp(a.name, File("ok.ps", PsPages("", {"fine"})), "Fine"), 0);

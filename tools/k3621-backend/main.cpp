@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cups/cups.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +36,33 @@ extern char** environ;
 
 namespace {
 
-// Exit codes CUPS understands (cups/backend.h). A job that cannot be
-// converted ends with "failed": under the queue's error policy "abort-job"
-// (which k3621-setup-printer sets) CUPS then marks the job aborted and goes on
-// with the next; the queue stays enabled.
+// Exit codes CUPS understands (cups/backend.h).
 constexpr int kBackendOk = 0;
 constexpr int kBackendFailed = 1;
+constexpr int kBackendCancel = 5;
+
+// How a job that cannot be converted ends. "Failed" lets CUPS apply the
+// queue's error policy: under "abort-job" (which k3621-setup-printer sets)
+// the job shows as aborted and the queue goes on, under "retry-job" it is
+// tried again later. Under "stop-printer" (CUPS's default for a queue made
+// by hand) one bad job would stop the queue for everybody: there the job is
+// cancelled instead, and so when the policy cannot be asked.
+int failed_code() {
+    const char* printer = std::getenv("PRINTER");
+    if (!printer || !*printer) return kBackendCancel;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", printer);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-error-policy");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string policy;
+    if (ipp_attribute_t* a = response ? ippFindAttribute(response, "printer-error-policy", IPP_TAG_NAME) : nullptr)
+        policy = ippGetString(a, 0, nullptr);
+    ippDelete(response);
+    return policy == "abort-job" || policy == "retry-job" ? kBackendFailed : kBackendCancel;
+}
 
 bool executable(const std::string& p) {
     struct stat st {};
@@ -108,7 +130,7 @@ int main(int argc, char** argv) {
         int fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::dup2(fd, 0) < 0) {
             std::fprintf(stderr, "ERROR: cannot read the job file: %s\n", std::strerror(errno));
-            return kBackendFailed;
+            return failed_code();
         }
         ::close(fd);
     }
@@ -122,7 +144,7 @@ int main(int argc, char** argv) {
     if (!pw) {
         std::fprintf(stderr, "ERROR: job %s refused: user \"%s\" has no account here\n", job_id.c_str(),
                      user.c_str());
-        return kBackendFailed;
+        return failed_code();
     }
     if (!trv::Ordinary_User(pw->pw_uid, defs) && !allow_system) {
         std::fprintf(stderr,
@@ -130,14 +152,14 @@ int main(int argc, char** argv) {
                      "%u-%u); set PRINT_SYSTEM_USERS=1 in the installation settings to allow it\n",
                      job_id.c_str(), user.c_str(), static_cast<unsigned>(pw->pw_uid),
                      static_cast<unsigned>(defs.uid_min), static_cast<unsigned>(defs.uid_max));
-        return kBackendFailed;
+        return failed_code();
     }
     std::string home = pw->pw_dir ? pw->pw_dir : "/";
     if (::geteuid() == 0) {
         if (::initgroups(pw->pw_name, pw->pw_gid) != 0 || ::setgid(pw->pw_gid) != 0 || ::setuid(pw->pw_uid) != 0 ||
             (pw->pw_uid != 0 && ::setuid(0) == 0)) {
             std::fprintf(stderr, "ERROR: job %s: cannot switch to user \"%s\"\n", job_id.c_str(), user.c_str());
-            return kBackendFailed;
+            return failed_code();
         }
     } else if (::geteuid() != pw->pw_uid) {
         std::fprintf(stderr, "INFO: the backend runs as uid %d, not as root: K3621 runs as that user\n",
@@ -166,7 +188,7 @@ int main(int argc, char** argv) {
     pid_t pid = ::fork();
     if (pid < 0) {
         std::fprintf(stderr, "ERROR: fork: %s\n", std::strerror(errno));
-        return kBackendFailed;
+        return failed_code();
     }
     if (pid == 0) {
         // K3621 writes the result's path on standard output: into the server's log.
@@ -181,5 +203,5 @@ int main(int argc, char** argv) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return kBackendOk;
     std::fprintf(stderr, "ERROR: job %s failed: K3621 ended with status %d (its reason is above)\n", job_id.c_str(),
                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return kBackendFailed;
+    return failed_code();
 }
