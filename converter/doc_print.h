@@ -1,7 +1,7 @@
 #pragma once
 // Printing a document through its own application onto the converter's
-// printer. The launcher that does this lands with the launching unit; until
-// then the call reports clearly that it cannot print and does nothing.
+// printer. Printing documents other than PostScript is not built yet: the
+// call says so (error log and message) and does nothing.
 #include <string>
 
 namespace trv {

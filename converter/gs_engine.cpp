@@ -2,6 +2,7 @@
 
 #include "converter/doc_print.h"
 #include "converter/gs_title.h"
+#include "converter/pdf_doc.h"
 #include "shared/clock.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
@@ -12,8 +13,11 @@
 #include "shared/text_search.h"
 #include "shared/ui.h"
 
+#include "shared/platform/fd_io.h"
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -111,46 +115,24 @@ std::string stamp(int tag) {
     return buf;
 }
 
-// Reads until `want` bytes or the end; returns the bytes read (0 at the end, -1 on error).
-long read_block(int fd, char* buf, std::size_t want) {
-    std::size_t got = 0;
-    while (got < want) {
-        ssize_t r = ::read(fd, buf + got, want - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return got > 0 ? static_cast<long>(got) : -1;
-        }
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return static_cast<long>(got);
-}
-
-bool write_all(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 constexpr std::size_t kBlock = 65535;
 
-// Converts a kept PostScript file by format: "PS" copies, "PDF" writes a PDF, others by the table.
-void convert_ps(const std::string& ps, const std::string& out, const GsJob& job) {
+// Converts a kept job file by format: "PS" copies, "PDF" writes a PDF (with
+// the job's title as its Title), others by the table. 1 done, 0 not.
+int convert_ps(const std::string& ps, const std::string& out, const GsJob& job) {
     std::string f = Str_UCase(job.format);
-    if (f == "PS") {
-        if (ps != out) (void)File_cpy(ps, out);
-    } else if (f == "PDF") {
-        (void)GsPdfWrite(ps, out, "a4", "pdfwrite", 0);
-    } else {
-        (void)GsConvert(ps, out, job.format, job.compression, job.resolution, job.colour, "a4");
+    if (f == "PS") return ps == out ? 1 : File_cpy(ps, out);
+    if (f == "PDF" && job.pdfJob) {
+        // A PDF job is already the document: it is kept as it came, with its
+        // fonts' Unicode maps, and only gets the job's title. A PDF that
+        // cannot be read that way goes through the interpreter, which
+        // repairs what it can.
+        std::string why;
+        if (Pdf_Copy_Titled(ps, out, job.title, why) == 0) return 1;
+        Log_Err("K3621: " + ps + " is rewritten by Ghostscript: " + why);
     }
+    if (f == "PDF") return GsPdfWrite(ps, out, "a4", "pdfwrite", 0, job.title);
+    return GsConvert(ps, out, job.format, job.compression, job.resolution, job.colour, "a4");
 }
 
 // "手動": the user names the output; an existing file is replaced only when confirmed.
@@ -170,45 +152,49 @@ void ask_name(GsJob& job) {
     }
 }
 
+// A PDF job starts with "%PDF-" (a few bytes of a wrapper may come first).
+bool is_pdf(const std::string& first) { return first.find("%PDF-") < 1024; }
+
 std::string run_from_stdin(GsJob& job, const std::string& first) {
-    std::string title = GsTitle_Name(first, job.fileDate);
+    const bool pdf = is_pdf(first);
+    job.pdfJob = pdf;
+    job.title = GsTitle_Pick(first, job.cupsTitle);
+    std::string name = GsTitle_Name(first, job.fileDate, job.cupsTitle);
     (void)Dir_Make(temp_folder());
-    if (job.psFile.empty()) job.psFile = job.workFolder + title + ".PS";
-    if (job.outFile.empty()) job.outFile = job.workFolder + title + "." + job.format;
+    // The job file is kept in its own format, so that it can be converted
+    // again: PostScript as "<name>.PS", a PDF as "<name>.job.pdf".
+    if (job.psFile.empty()) job.psFile = job.workFolder + name + ".PS";
+    if (pdf) job.psFile = Path_Split(job.psFile).folder + Path_Split(job.psFile).base + ".job.pdf";
+    if (job.outFile.empty()) job.outFile = job.workFolder + name + "." + job.format;
 
     // The job goes to a temporary name first so that a failed read or a full
-    // disk never leaves a cut-off .PS behind to be converted.
-    std::string tmp = job.psFile + ".$$$" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        VB_Err_Errno(errno, tmp, "GsRunJob " + job.psFile, 0);
+    // disk never leaves a cut-off job file behind to be converted.
+    AtomicFile f;
+    if (int e = f.Open(job.psFile)) {
+        Job_Error("the job cannot be written to " + job.psFile + ": " + Err_Description(e));
+        job.failed = true;
         return {};
     }
-    bool ok = write_all(fd, first.data(), first.size());
+    int e = Fd_Write_All(f.fd(), first.data(), first.size());
     std::string buf(kBlock, '\0');
-    while (ok) {
-        long n = read_block(job.stdinFd, buf.data(), kBlock);
-        if (n < 0) {
-            VB_Err_Errno(errno, tmp, "GsRunJob stdin", 0);
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        ok = write_all(fd, buf.data(), static_cast<std::size_t>(n));
-        if (!ok) VB_Err_Errno(errno, tmp, "GsRunJob " + job.psFile, 0);
+    while (e == 0) {
+        std::size_t got = 0;
+        if ((e = Fd_Read_Full(job.stdinFd, buf.data(), kBlock, got)) != 0 || got == 0) break;
+        e = Fd_Write_All(f.fd(), buf.data(), got);
     }
-    if (::close(fd) != 0 && ok) {
-        VB_Err_Errno(errno, tmp, "GsRunJob " + job.psFile, 0);
-        ok = false;
-    }
-    if (!ok || ::rename(tmp.c_str(), job.psFile.c_str()) != 0) {
-        if (ok) VB_Err_Errno(errno, job.psFile, "GsRunJob " + job.psFile, 0);
-        ::unlink(tmp.c_str());
+    if (e == 0) e = f.Commit();
+    if (e != 0) {
+        Job_Error("the job cannot be written to " + job.psFile + ": " + Err_Description(e));
+        job.failed = true;
         return {};
     }
 
     if (job.nameMode == "手動") ask_name(job);
-    convert_ps(job.psFile, job.outFile, job);
+    if (!convert_ps(job.psFile, job.outFile, job)) {
+        Job_Error("no output for " + job.outFile + "; the job is kept in " + job.psFile);
+        job.failed = true;
+        return {};
+    }
     if (job.deletePs == 1) File_del(job.psFile);
     return Path_FileName(job.outFile);
 }
@@ -296,7 +282,8 @@ std::string Gs_DeviceText(const std::string& format, const std::string& compress
 }
 
 std::vector<std::string> Gs_Args(const std::string& gs, const std::string& input, const std::string& output,
-                                 const std::string& paperSize, const std::string& deviceText) {
+                                 const std::string& paperSize, const std::string& deviceText,
+                                 const std::vector<std::string>& after) {
     // The device text's first word is the device; the rest ("-r200", "-dJPEGQ=75")
     // are options of their own, as on the interpreter's command line.
     std::vector<std::string> words = Cmd_Split(deviceText);
@@ -307,6 +294,7 @@ std::vector<std::string> Gs_Args(const std::string& gs, const std::string& input
     args.push_back("-sOutputFile=" + output);
     // A name that begins with "-" would be read as an option.
     args.push_back(!input.empty() && input[0] == '-' ? "./" + input : input);
+    args.insert(args.end(), after.begin(), after.end());
     return args;
 }
 
@@ -322,56 +310,68 @@ std::string Gs_PagePath(const std::string& output, int page) {
 }
 
 int GsPdfWrite(const std::string& input, const std::string& output, const std::string& paperSize,
-               const std::string& deviceText, int tag) {
+               const std::string& deviceText, int tag, const std::string& title) {
     if (!GsLocate()) {
         Msg_Box("GSを設定してください");
         return 0;
     }
     // The temporary folder, or (when this user cannot write there) the
     // output's own folder: spaces are harmless in an argument vector, the
-    // copies only keep the names the interpreter sees plain.
+    // copy only keeps the name the interpreter sees plain.
     std::string tmpdir = temp_folder();
     if (!Dir_Make(tmpdir) || ::access(tmpdir.c_str(), W_OK) != 0) tmpdir = Folder_Slash(Path_Folder(output));
     // The process id keeps two runs of the same second (several converters
     // run at once) from sharing a temporary name.
-    const std::string prefix = tmpdir + Program_Name() + stamp(tag) + "_" + std::to_string(::getpid());
-    std::string in = input, out = output, in_copy, out_tmp;
-    if (input.find(' ') != std::string::npos && prefix.find(' ') == std::string::npos) {
-        in_copy = prefix + "$$$.ps";
+    const std::string run = Program_Name() + stamp(tag) + "_" + std::to_string(::getpid());
+    std::string in = input, in_copy;
+    if (input.find(' ') != std::string::npos && tmpdir.find(' ') == std::string::npos) {
+        in_copy = tmpdir + run + "$$$.ps";
         if (File_cpy(input, in_copy)) in = in_copy;
     }
-    if (output.find(' ') != std::string::npos && prefix.find(' ') == std::string::npos) {
-        out_tmp = prefix + "$$$.pdf";
-        out = out_tmp;
-    }
+    // The interpreter writes beside the output under a temporary name. Only a
+    // run that ends without error and leaves a file puts it under the
+    // output's name: a failed run (garbage input, a full disk) must not leave
+    // a blank or cut-off document that looks like the result.
+    const std::string out_dir = Folder_Slash(Path_Folder(output));
+    if (!out_dir.empty() && !Dir_Exist(out_dir)) (void)Dir_Make(out_dir);
+    const std::string out_tmp = out_dir + run + "$$$";
     // One page per file: the pages go to numbered temporary files and are then
     // placed as <output> (page 1) and <base>_2<ext>, <base>_3<ext>, ...
     const bool paged = Gs_SinglePageDevice(deviceText);
-    std::string page_prefix;
-    std::string out_arg = escape_percent(out);
-    if (paged) {
-        page_prefix = prefix + "$$$_p";
-        out_arg = escape_percent(page_prefix) + "%d.img";
-    }
+    std::string out_arg = escape_percent(out_tmp) + (paged ? "_p%d.img" : ".out");
+    auto page = [&](int k) { return out_tmp + "_p" + std::to_string(k) + ".img"; };
+    const std::string first = paged ? page(1) : out_tmp + ".out";
+
+    std::vector<std::string> after;
+    if (deviceText == "pdfwrite" && !title.empty()) after = {"-c", GsTitle_Pdfmark(title)};
     (void)GsLocate();
     ProcessOptions opt;
     opt.stdin_path = "/dev/null";
-    ProcessResult r = Process_Run(Gs_Args(GsPath(), in, out_arg, paperSize, deviceText), opt);
-    if (!r.started) VB_Err_Errno(r.error, GsPath(), "GsPdfWrite " + GsPath(), 0);
-
+    ProcessResult r = Process_Run(Gs_Args(GsPath(), in, out_arg, paperSize, deviceText, after), opt);
     if (!in_copy.empty()) File_del(in_copy);
-    if (paged) {
-        for (int k = 1;; ++k) {
-            std::string part = page_prefix + std::to_string(k) + ".img";
-            if (!File_Exist(part)) break;
-            if (!File_Move(part, k == 1 ? output : Gs_PagePath(output, k)))
-                VB_Err(kErrPathAccess, "page could not be placed", "GsPdfWrite " + output, 0);
-        }
-    } else if (!out_tmp.empty()) {
-        if (File_Exist(out_tmp)) (void)File_cpy(out_tmp, output);
-        File_del(out_tmp);
+
+    int pages = 0;
+    for (int k = 1; File_Exist(paged ? page(k) : first) && (paged || k == 1); ++k) pages = k;
+    if (!r.started || r.exit_code != 0 || File_Size(first) <= 0) {
+        if (!r.started)
+            Job_Error("Ghostscript (" + GsPath() + ") cannot be started: " + Err_Description(r.error));
+        else
+            Job_Error("Ghostscript ended with status " + std::to_string(r.exit_code) + " converting " + input +
+                      (File_Size(first) <= 0 ? " and wrote nothing" : "") + "; no output for " + output);
+        for (int k = 1; k <= pages; ++k) File_del(paged ? page(k) : first);
+        return 0;
     }
-    return r.started ? 1 : 0;
+    int placed = 1;
+    // Later pages first, so that the output's own name appears last.
+    for (int k = pages; k >= 1; --k) {
+        const std::string to = k == 1 ? output : Gs_PagePath(output, k);
+        if (!File_Move(paged ? page(k) : first, to)) {
+            Job_Error("the converted file cannot be placed as " + to);
+            File_del(paged ? page(k) : first);
+            placed = 0;
+        }
+    }
+    return placed;
 }
 
 int GsConvert(const std::string& input, const std::string& output, const std::string& format,
@@ -392,12 +392,28 @@ int GsConvert(const std::string& input, const std::string& output, const std::st
     return GsPdfWrite(input, output, paperSize, device, 0);
 }
 
+void Job_Error(const std::string& text) {
+    Log_Err("K3621: " + text);
+    // Started by the print backend, standard error goes into CUPS's log,
+    // which keeps a line at its error level only with the "ERROR:" prefix.
+    const char* job = std::getenv("TRV_JOB_ID");
+    std::fprintf(stderr, "%sK3621: %s\n", job && *job ? "ERROR: " : "", text.c_str());
+}
+
 std::string GsRunJob(GsJob& job) {
     job.exitRequested = false;
+    job.failed = false;
     std::string first(kBlock, '\0');
-    long n = ::isatty(job.stdinFd) ? 0 : read_block(job.stdinFd, first.data(), kBlock);
+    std::size_t n = 0;
+    if (!::isatty(job.stdinFd)) {
+        if (int e = Fd_Read_Full(job.stdinFd, first.data(), kBlock, n)) {
+            Job_Error("the print job cannot be read: " + Err_Description(e));
+            job.failed = true;
+            return {};
+        }
+    }
     if (n > 0) {
-        first.resize(static_cast<std::size_t>(n));
+        first.resize(n);
         return run_from_stdin(job, first);
     }
     return run_document(job);

@@ -22,10 +22,12 @@ int GsLocate();
 [[nodiscard]] std::string Gs_DeviceText(const std::string& format, const std::string& compression,
                                         const std::string& resolution, const std::string& colour);
 
-// The interpreter's argument vector for one run (argv[0] is `gs`).
+// The interpreter's argument vector for one run (argv[0] is `gs`); `after`
+// follows the input (PostScript run once the job is done).
 [[nodiscard]] std::vector<std::string> Gs_Args(const std::string& gs, const std::string& input,
                                                const std::string& output, const std::string& paperSize,
-                                               const std::string& deviceText);
+                                               const std::string& deviceText,
+                                               const std::vector<std::string>& after = {});
 
 // True for the devices that hold one page per file (PNG, JPEG, BMP, PCX).
 [[nodiscard]] bool Gs_SinglePageDevice(const std::string& deviceText);
@@ -33,14 +35,16 @@ int GsLocate();
 // Name of page `page` (2, 3, ...) of a single-page-format output: "<base>_<page><ext>".
 [[nodiscard]] std::string Gs_PagePath(const std::string& output, int page);
 
-// One interpreter run. Paths with spaces go through temporary copies in
-// "<root><program>/". A single-page device writes page 1 into `output` and
-// pages 2.. beside it (Gs_PagePath). 1 when the interpreter ran, 0 when it
-// is missing or could not be started.
+// One interpreter run. An input path with spaces goes through a temporary
+// copy in "<root><program>/". A single-page device writes page 1 into
+// `output` and pages 2.. beside it (Gs_PagePath). `title` (UTF-8), when given,
+// becomes a PDF's Title. 1 when the interpreter ended without error and left
+// its file under the output's name; 0 otherwise, and then nothing is left
+// under that name (the reason is logged and written to standard error).
 int GsPdfWrite(const std::string& input, const std::string& output, const std::string& paperSize,
-               const std::string& deviceText, int tag);
+               const std::string& deviceText, int tag, const std::string& title = {});
 
-// Picks the device of the table and runs GsPdfWrite. 1 ran, 0 not.
+// Picks the device of the table and runs GsPdfWrite. 1 done, 0 not.
 int GsConvert(const std::string& input, const std::string& output, const std::string& format,
               const std::string& compression, const std::string& resolution, const std::string& colour,
               const std::string& paperSize);
@@ -59,12 +63,21 @@ struct GsJob {
     int deletePs = 0;
     int fileDate = 0;        // 1: the job title gets the "yyyy_mm_dd-" prefix
     int stdinFd = 0;         // where the print job comes from
+    std::string cupsTitle;   // the title CUPS gave the job ("" when not printed through CUPS)
+    std::string title;       // out: the job's title as text
+    bool pdfJob = false;     // out: the job's data is a PDF
     bool exitRequested = false;  // out: the document branch handed the job on; end the program
+    bool failed = false;     // out: a print job came but gave no output (reported)
 };
 
 // Standard input holds data: read it in blocks of 65,535 bytes into `psFile`
-// (named from the job's title), then convert. Else the command line names a
-// document. Returns the output's file name (no folder) or "".
+// (named from the job's title; a PDF job is kept as "<name>.job.pdf"), then
+// convert. Else the command line names a document. Returns the output's file
+// name (no folder) or "".
 [[nodiscard]] std::string GsRunJob(GsJob& job);
+
+// A job that fails says so: one line into the error log and onto standard
+// error (which CUPS keeps in its log for a print job).
+void Job_Error(const std::string& text);
 
 } // namespace trv

@@ -33,30 +33,40 @@ std::string trim_blanks(std::string_view s) {
 
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
 
-// Backslash escapes of a PostScript string on bytes: "\\", "\(", "\)" and a
-// three-digit octal code of 16 to 255 give their byte; anything else stays.
+// Backslash escapes of a PostScript string, on bytes: "\n", "\r", "\t",
+// "\b", "\f", "\\", "\(", "\)", one to three octal digits, a backslash before
+// a line end (the string goes on on the next line); before any other
+// character the backslash is dropped. Escapes must be decoded before the text
+// is made a file name: an undecoded "\n" would read as a folder separator.
 std::string unescape(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
-        if (c == '\\' && i + 1 < s.size()) {
-            char n = s[i + 1];
-            if (n == '\\' || n == '(' || n == ')') {
+        if (c != '\\' || i + 1 >= s.size()) {
+            out += c;
+            continue;
+        }
+        char n = s[++i];
+        switch (n) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case '\r':
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            break;
+        case '\n': break;
+        default:
+            if (is_octal(n)) {
+                int v = n - '0';
+                for (int k = 0; k < 2 && i + 1 < s.size() && is_octal(s[i + 1]); ++k) v = v * 8 + (s[++i] - '0');
+                out += static_cast<char>(v & 0xFF);
+            } else {
                 out += n;
-                ++i;
-                continue;
-            }
-            if (i + 3 < s.size() && is_octal(n) && is_octal(s[i + 2]) && is_octal(s[i + 3])) {
-                int v = (n - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0');
-                if (v >= 16 && v <= 255) {
-                    out += static_cast<char>(v);
-                    i += 3;
-                    continue;
-                }
             }
         }
-        out += c;
     }
     return out;
 }
@@ -114,24 +124,77 @@ std::string GsTitle_Decode(std::string_view raw) {
     } else if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
         t = unescape(std::string_view(t).substr(1, t.size() - 2));
     }
-    // Escapes may have produced any byte: a NUL would cut the path short.
+    // Escapes may have produced any byte: a NUL would cut the path short, and
+    // a line end or tab between words is a space.
     std::string clean;
-    for (char c : t)
-        if (c != '\0' && c != '\r' && c != '\n') clean += c;
-    return GsTitle_Text(clean);
+    for (char c : t) {
+        if (c == '\0') continue;
+        clean += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+    return GsTitle_Text(trim_blanks(clean));
 }
 
-std::string GsTitle_Name(std::string_view block, int fileDate) {
-    std::string title = GsTitle_Decode(GsTitle_Raw(block));
+bool GsTitle_Placeholder(std::string_view cupsTitle) {
+    std::string t = trim_blanks(cupsTitle);
+    return t.empty() || t == "Untitled" || t == "(stdin)";
+}
+
+std::string GsTitle_Pick(std::string_view block, std::string_view cupsTitle) {
+    if (!GsTitle_Placeholder(cupsTitle)) {
+        std::string t;
+        for (char c : cupsTitle) t += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        return GsTitle_Text(trim_blanks(t));
+    }
+    return GsTitle_Decode(GsTitle_Raw(block));
+}
+
+std::string GsTitle_Name(std::string_view block, int fileDate, std::string_view cupsTitle) {
+    std::string title = GsTitle_Pick(block, cupsTitle);
     std::string name = FileName_Clean_Last(title, 2);
+    // "." and ".." are folders, and any other name of dots alone a hidden file
+    // nobody finds: such a title names nothing.
+    if (name.find_first_not_of('.') == std::string::npos) name.clear();
     if (fileDate == 1) {
         std::tm t = Clock_Now();
         char buf[48];
         std::snprintf(buf, sizeof buf, "%04d_%02d_%02d-", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
         name = buf + name;
     }
-    if (name.empty()) name = Program_Name();
+    if (name.empty() || name.find_first_not_of('.') == std::string::npos) name = Program_Name();
     return cut_bytes(U8_Left(name, kTitleMaxChars), kTitleMaxBytes);
+}
+
+std::string GsTitle_Pdfmark(std::string_view title) {
+    // A PDF text string in UTF-16BE with its byte-order mark, written in hex:
+    // any title, Japanese or holding parentheses, arrives as it is, and no
+    // byte of it can end the string or reach the interpreter as code.
+    static const char* kHex = "0123456789ABCDEF";
+    std::string hex = "FEFF";
+    auto unit = [&](unsigned u) {
+        for (int shift = 12; shift >= 0; shift -= 4) hex += kHex[(u >> shift) & 15];
+    };
+    std::size_t i = 0;
+    while (i < title.size()) {
+        unsigned char c = static_cast<unsigned char>(title[i]);
+        unsigned cp = 0xFFFD;
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + static_cast<std::size_t>(len) > title.size()) {
+            ++i;
+        } else {
+            cp = len == 1 ? c : c & (0x7F >> len);
+            for (int k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(title[i + k]) & 0x3F);
+            i += static_cast<std::size_t>(len);
+        }
+        if (cp < 0x20) cp = ' ';
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            cp -= 0x10000;
+            unit(0xD800 + (cp >> 10));
+            unit(0xDC00 + (cp & 0x3FF));
+        } else {
+            unit(cp > 0x10FFFF ? 0xFFFD : cp);
+        }
+    }
+    return "[ /Title <" + hex + "> /DOCINFO pdfmark";
 }
 
 }  // namespace trv

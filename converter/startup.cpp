@@ -11,6 +11,7 @@
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/identity.h"
+#include "shared/install_settings.h"
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
@@ -20,6 +21,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace trv {
 
@@ -52,7 +54,7 @@ void show_on_stdout(const std::string& fileName) {
 
 ShowResultFn g_show = show_on_stdout;
 
-// Reads the first line of PRINT.WTR into the job (step 11).
+// Reads the first line of PRINT.WTR into the job: the output name and the words after it.
 void read_hand_off(JobState& job, ConverterSettings& s) {
     std::string bytes;
     if (!File_Read_Bytes(job.JobWtrFile, bytes)) {
@@ -70,7 +72,7 @@ void read_hand_off(JobState& job, ConverterSettings& s) {
     Clip_Text("K3335|" + Path_FileName(job.JobOutFile), done, 2);
 }
 
-// The clipboard tag "K3335|<name>" (step 12). The name is outside text: only
+// The clipboard tag "K3335|<name>". The name is outside text: only
 // its last path component is used, so it stays inside the work folder.
 void read_clipboard_tag(JobState& job, const ConverterSettings& s) {
     std::string clip = Clip_Get();
@@ -116,7 +118,7 @@ std::vector<std::string> Cmd_Parts(const std::vector<std::string>& args) {
     if (args.size() == 1) {
         std::string one = no_quotes(args[0]);
         if (File_Exist(one)) return {one};
-        // The classic one-text form "<document>/<output name>/<words>": the
+        // The one-text form "<document>/<output name>/<words>" of other programs: the
         // longest leading path that names a file is the document.
         for (std::size_t slash = one.rfind('/'); slash != std::string::npos && slash > 0;
              slash = one.rfind('/', slash - 1)) {
@@ -216,8 +218,15 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     ConverterSettings& s = Settings();
     JobState& job = Job();
 
-    // 1-4: root, user folder, defaults, settings file, work folder.
+    // Root, user folder, defaults, settings file, work folder.
     job = JobState{};
+    // The user's folder holds results and settings that are nobody else's:
+    // created private before anything is written into it.
+    Root_Init();
+    const int user_rc = Dir_Make_Private(Trv_Folders().user);
+    // Until the work folder is known the error log is the user's: an
+    // installed program writes nothing beside itself.
+    Log_Folder_Set(Trv_Folders().user);
     // The user's identity; without a registered ID headless runs go on (logged).
     if (!Uid_Init()) return 0;
     job.UserFolder = Trv_Folders().user;
@@ -225,19 +234,29 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     (void)LoadSettings(s, Settings_Path(job.UserFolder));
     if (Str_Trim(s.WorkFolder, kWhiteSpace).empty()) s.WorkFolder = job.UserFolder + "PdfWriter";
     s.WorkFolder = Folder_Slash(s.WorkFolder);
-    if (!Dir_Exist(s.WorkFolder) && !Dir_Make(s.WorkFolder))
-        VB_Err(kErrPathNotFound, "Path not found", "K3621 WorkFolder " + s.WorkFolder, 0);
-    Log_Folder_Set(s.WorkFolder);
+    // The converter's printer serves every user who has not chosen another.
+    if (Str_Trim(s.OutputPrinter, kWhiteSpace).empty()) s.OutputPrinter = Install_Setting(kSetOutputPrinter, "");
+    const int work_rc = Dir_Make_Private(s.WorkFolder);
+    if (work_rc != 0 || ::access(s.WorkFolder.c_str(), W_OK) != 0) {
+        const int e = work_rc ? work_rc : errno;
+        // The error log cannot go into that folder: the user folder takes it,
+        // and standard error carries the line in any case. (Never the
+        // program's own folder: an installed program writes nothing beside itself.)
+        Log_Folder_Set(user_rc == 0 ? job.UserFolder : s.WorkFolder);
+        Job_Error("the work folder " + s.WorkFolder + " cannot be written: " + Err_Description(e));
+    } else {
+        Log_Folder_Set(s.WorkFolder);
+    }
 
-    // 5
+    // "PDFimg" is a TIFF run whose pages are then wrapped into a PDF.
     if (s.OutputFormat == "PDFimg") {
         s.OutputFormat = "TIF";
         job.PdfImgMode = 1;
     }
-    // 6: the settings window comes with the windows; until then the message.
+    // No interpreter: the settings window comes with the windows; until then the message.
     if (!GsLocate()) Msg_Box("GS-Setup を実行してください");
 
-    // 7-8: a document path.
+    // A document path.
     std::vector<std::string> parts = Cmd_Parts(args);
     for (std::size_t i = 2; i < parts.size(); ++i)
         if (is_exit_word(parts[i])) job.ExitAfterJob = true;
@@ -253,7 +272,7 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
         return 0;
     }
 
-    // 9-12: option words, the hand-off file, the clipboard tag.
+    // Option words, the hand-off file, the clipboard tag.
     for (const auto& p : parts) Option_Word(p, false);
     job.JobWtrFile = s.WorkFolder + "PRINT.WTR";
     job.JobOutFile.clear();
@@ -263,7 +282,7 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     else
         read_clipboard_tag(job, s);
 
-    // 13: the print job.
+    // The print job.
     GsJob g;
     g.commandLine = parts[0];
     g.outFile = job.JobOutFile;
@@ -280,12 +299,17 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     g.deletePs = 0;
     g.fileDate = s.FileDate;
     g.stdinFd = stdinFd;
+    const JobOrigin origin = Job_Origin_FromEnv();
+    g.cupsTitle = origin.id > 0 ? origin.title : std::string();
     std::string result = GsRunJob(g);
     job.JobOutFile = g.outFile;
     job.JobPsFile = g.psFile;
     if (g.exitRequested) return 0;
+    // A print job that gave no output ends with a failure, so that the
+    // print server reports the job as failed.
+    if (g.failed) return 1;
 
-    // 14: a PDF of page images.
+    // A PDF of page images.
     if (job.PdfImgMode == 1 && !result.empty()) {
         std::string tif = s.WorkFolder + result;
         std::string pdf = s.WorkFolder + Path_Split(result).base + ".PDF";
@@ -299,9 +323,10 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
         if (Path_Split(result).ext == ".PDF") s.OutputFormat = "PDF";
     }
 
-    // 15-17
-    if (!result.empty() &&
-        Assemble_Jobs(result, s.WorkFolder, s.OutputFormat, s.OutputPrinter) == AssemblyStep::EndProgram)
+    // Jobs of one document, then the result.
+    if (!result.empty() && origin.id > 0 &&
+        Assemble_Jobs(result, s.WorkFolder, s.OutputFormat, origin, Job_Queue_SameDocument(origin)) ==
+            AssemblyStep::EndProgram)
         return 0;
     File_del(job.JobWtrFile);
     if (!result.empty() && job.ExitAfterJob) return 0;

@@ -21,10 +21,10 @@ struct JobState {
 // "<root>USERS/<login>/", "ZZZ" for the login when none is known.
 [[nodiscard]] std::string K3621_UserFolder();
 
-// The command line as the parts of the classic "/"-separated text. Several
+// The command line as the parts of the "/"-separated text other programs pass. Several
 // arguments are the parts themselves (input path, output path, option
 // words), so paths keep their "/". A single argument that names no file is
-// the classic text: when a leading part of it up to a "/" names a file, that
+// that text: when a leading part of it up to a "/" names a file, that
 // is the document and the rest is split at "/" ("/d/a.ps/x.PDF/BAT");
 // otherwise it is split at every "/" ("/PDF" gives "", "PDF"). Double quotes
 // are removed.

@@ -14,9 +14,10 @@ else
   echo "post-install: the CUPS backend was not installed to $backend" >&2
 fi
 cat <<'MSG'
-K3621 is installed. Add the converter's printer (as an administrator of CUPS):
-    sudo k3621-setup-printer            # printer "K3621"; or: k3621-setup-printer NAME
-then, as each user who will print, make it their converter's printer:
-    k3621-setup-printer --settings-only NAME   (or set line 7 of ~/TRV/USERS/<you>/K3621.ini)
+K3621 is installed. With CUPS running (sudo service cups start on a machine
+without a desktop), add the converter's printer:
+    sudo k3621-setup-printer            # printer "K3621" for every user
+    sudo k3621-setup-printer --require-auth   # the same, and CUPS checks who prints
+Then any ordinary user prints to it: lp -d K3621 -t "Title" FILE
 MSG
 exit 0

@@ -13,7 +13,9 @@
 #include "shared/text_split.h"
 #include "shared/ui.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trv {
@@ -92,8 +94,14 @@ int Trv_uid_get() {
         if (Str_UCase(Program_Name()) != "K3139" && g_identity.id.empty()) {
             const std::string msg = Program_Name() + " : ユーザーＩＤを登録してください。" + path;
             if (!g_form || !Ui().Interactive()) {
-                // No one to ask: note it and go on without an ID.
-                Log_Err("Trv_uid_get : " + msg);
+                // No one to ask: note it once for this user (a marker beside
+                // trv_uid.dat) and go on without an ID; a line on every print
+                // job would bury the log's real errors.
+                const std::string noted = g_folders.user + "trv_uid.noted";
+                if (!File_Exist(noted)) {
+                    Log_Err("Trv_uid_get : " + msg);
+                    if (Dir_Exist(g_folders.user)) (void)File_Write_All(noted, "");
+                }
                 break;
             }
             Msg_Box(msg, Buttons::Ok, "確認", Icon::Exclamation);
@@ -105,6 +113,17 @@ int Trv_uid_get() {
     }
     if (!g_identity.shared_root.empty()) g_identity.shared_root = Folder_Slash(g_identity.shared_root);
     return 1;
+}
+
+int Dir_Make_Private(const std::string& folder) {
+    std::string f = folder;
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    if (Dir_Exist(f)) return 0;
+    std::string::size_type slash = f.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !Dir_Exist(f.substr(0, slash)) && !Dir_Make(f.substr(0, slash)))
+        return errno ? errno : ENOENT;
+    if (::mkdir(f.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    return 0;
 }
 
 int Uid_Init() {

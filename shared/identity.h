@@ -37,6 +37,11 @@ void Root_Init();
 using UidForm = void (*)(const std::string& message);
 void Uid_Form_Set(UidForm form);
 
+// Creates `folder` for the user's own files: missing parents as usual, the
+// folder itself 0700, so that no other account can read what lands in it.
+// An existing folder is left as it is. 0 or the error number.
+int Dir_Make_Private(const std::string& folder);
+
 // Root_Init, Trv_uid_get, then an empty shared root becomes the Manage folder.
 // 1 to go on, 0 when the program must end (no ID and the user did not register).
 int Uid_Init();

@@ -1,19 +1,30 @@
 #pragma once
-// Settings of the installation that the classic programs had built in: the
+// Settings of the installation that earlier versions had built in: the
 // cipher key, the unmask word of the mail settings, server addresses.
-// Kept in "<root>MANAGE/TRV_INSTALL.ini" as KEY=VALUE lines; an environment
-// variable TRV_<KEY> overrides the file; the default applies when neither is set.
+// Kept as KEY=VALUE lines in "<root>MANAGE/TRV_INSTALL.ini", then in the
+// machine's "/etc/trv/TRV_INSTALL.ini" (TRV_ETC names another folder); an
+// environment variable TRV_<KEY> overrides both; the default applies when
+// none is set.
 #include <string>
 
 namespace trv {
 
 inline constexpr const char* kSetCipherKey = "CIPHER_KEY";        // default "velbor8"
 inline constexpr const char* kSetMailUnmask = "MAIL_UNMASK_WORD"; // default "mosqid"
+// The converter's printer for users whose settings name none (default "").
+inline constexpr const char* kSetOutputPrinter = "OUTPUT_PRINTER";
+// "1": the print backend converts jobs of root and system accounts too (default "0").
+inline constexpr const char* kSetPrintSystemUsers = "PRINT_SYSTEM_USERS";
 
 [[nodiscard]] std::string Install_Setting(const std::string& key, const std::string& default_value);
 // The fixed cipher key of settings files and protected files.
 [[nodiscard]] std::string Cipher_Key();
-// Path of the installation settings file.
+// Path of the installation settings file under the root.
 [[nodiscard]] std::string Install_Settings_Path();
+// Path of the machine's installation settings file.
+[[nodiscard]] std::string Install_Settings_System_Path();
+// Sets KEY=VALUE in the machine's file (created 0644 when missing, replaced
+// atomically). 0 or the error number.
+[[nodiscard]] int Install_Setting_Save_System(const std::string& key, const std::string& value);
 
 } // namespace trv

@@ -5,6 +5,7 @@
 #include "converter/settings.h"
 #include "converter/startup.h"
 #include "shared/codepage.h"
+#include "shared/install_settings.h"
 #include "shared/log.h"
 #include "shared/platform/process.h"
 #include "tests/shared/scripted_ui.h"
@@ -153,6 +154,76 @@ TEST(PrintJob, OptionWordsOnTheCommandLine) {
     EXPECT_EQ(Magic(r.work() + "Opt.PDF"), "PDF");
     RunJob(r, conv_test::PsJob("(Opt)", 1), {"/GIF"});
     EXPECT_EQ(Magic(r.work() + "Opt.JPG"), "JPG");
+}
+
+// Ghostscript failing on a job leaves nothing under the result's name (an
+// earlier file of that name stays as it was), keeps the job, says why, and
+// the program fails so that the print server marks the job failed.
+TEST(PrintJob, AFailedConversionLeavesNoResultAndFails) {
+    for (const char* format : {"PDF", "PNG", "TIF"}) {
+        conv_test::Root r;
+        trv::ConverterSettings s;
+        s.OutputFormat = format;
+        r.Settings(s);
+        const std::string earlier = r.work() + "Garbage." + format;
+        ASSERT_TRUE(trv::Dir_Make(r.work()));
+        ASSERT_EQ(trv::File_Write_All(earlier, "an earlier result"), 0);
+        std::string job = r.path("job.ps");
+        ASSERT_EQ(trv::File_Write_All(job, "%!PS\n%%Title: (Garbage)\n\x01\x02 ]]] {{ /nosuchop\n"), 0);
+        int fd = ::open(job.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(trv::K3621_Run({}, fd), 1) << format;
+        ::close(fd);
+        std::string kept;
+        ASSERT_TRUE(trv::File_Read_Bytes(earlier, kept));
+        EXPECT_EQ(kept, "an earlier result") << format;
+        EXPECT_EQ(Magic(r.work() + "Garbage.PS"), "PS") << format;
+        std::vector<std::string> left{"Garbage.PS", "Garbage." + std::string(format), "K3621.ERR"};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(conv_test::Files(r.work()), left) << format;  // no temporary, no page file
+        EXPECT_NE(ErrLog(r).find("Ghostscript ended with status 1"), std::string::npos) << format;
+    }
+}
+
+// A user without a registered ID is told once, in the user's own folder:
+// nothing is written beside the program, and the job is converted.
+TEST(PrintJob, AnUnregisteredUserIsToldOnceInTheirOwnFolder) {
+    conv_test::Root r;
+    const std::string beside = trv::Exe_Folder() + "K3621.ERR";
+    std::string before, after;
+    (void)trv::File_Read_Bytes(beside, before);
+    RunJob(r, conv_test::PsJob("(One)", 1));
+    RunJob(r, conv_test::PsJob("(Two)", 1));
+    (void)trv::File_Read_Bytes(beside, after);
+    EXPECT_EQ(after, before);
+    std::string log;
+    ASSERT_TRUE(trv::File_Read_Bytes(r.user() + "K3621.ERR", log));
+    EXPECT_NE(log.find("Trv_uid_get"), std::string::npos);
+    EXPECT_EQ(log.find("Trv_uid_get"), log.rfind("Trv_uid_get"));
+    EXPECT_EQ(Pages(r.work() + "Two.PDF"), 1);
+}
+
+// The machine's converter printer serves every user whose settings name none.
+TEST(PrintJob, TheMachinesPrinterUnlessTheUserChoseAnother) {
+    conv_test::Root r;
+    trv_test::TempDir etc;
+    ::setenv("TRV_ETC", etc.str().c_str(), 1);
+    ASSERT_EQ(trv::File_Write_All(etc / "TRV_INSTALL.ini",
+                                  "CIPHER_KEY=k\n" + std::string(trv::kSetOutputPrinter) + "=Old\n"),
+              0);
+    ASSERT_EQ(trv::Install_Setting_Save_System(trv::kSetOutputPrinter, "Office"), 0);
+    std::string text;
+    ASSERT_TRUE(trv::File_Read_Bytes(etc / "TRV_INSTALL.ini", text));
+    EXPECT_EQ(text, "CIPHER_KEY=k\nOUTPUT_PRINTER=Office\n");  // replaced in place, other keys kept
+
+    RunNoInput({});
+    EXPECT_EQ(trv::Settings().OutputPrinter, "Office");
+    trv::ConverterSettings mine;
+    mine.OutputPrinter = "Mine";
+    r.Settings(mine);
+    RunNoInput({});
+    EXPECT_EQ(trv::Settings().OutputPrinter, "Mine");
+    ::unsetenv("TRV_ETC");
 }
 
 TEST(PrintJob, HostileTitlesStayFileNamesInTheWorkFolder) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A private CUPS server for the converter's tests: its own configuration,
 # spool, state and socket under DIR, so the machine's /etc/cups is never
-# touched. Backends are the k3621 backend only.
+# touched. Backends are the k3621 backend only. The suite's machine-wide
+# settings live in DIR/etc-trv (TRV_ETC), never in /etc/trv.
 #   private_cupsd.sh start DIR BACKEND K3621   -> prints the socket path
 #   private_cupsd.sh stop DIR
 set -eu
@@ -9,9 +10,8 @@ cmd=$1 dir=$2
 case "$cmd" in
 start)
   backend=$3 k3621=$4
-  mkdir -p "$dir/etc/ppd" "$dir/bin/backend" "$dir/state/certs" "$dir/cache" "$dir/spool/tmp" "$dir/log" "$dir/root"
-  chmod 755 "$dir" "$dir/bin" "$dir/bin/backend" "$dir/etc"
-  chmod 1777 "$dir/root"
+  mkdir -p "$dir/etc/ppd" "$dir/bin/backend" "$dir/state/certs" "$dir/cache" "$dir/spool/tmp" "$dir/log" "$dir/etc-trv"
+  chmod 755 "$dir" "$dir/bin" "$dir/bin/backend" "$dir/etc" "$dir/etc-trv"
   for sub in cgi-bin daemon driver filter monitor notifier; do
     [ -e /usr/lib/cups/$sub ] && ln -sfn /usr/lib/cups/$sub "$dir/bin/$sub"
   done
@@ -34,6 +34,20 @@ PreserveJobHistory Off
     Order deny,allow
   </Limit>
 </Policy>
+<Policy authenticated>
+  <Limit Create-Job Print-Job Print-URI Validate-Job>
+    AuthType Default
+    Order deny,allow
+  </Limit>
+  <Limit Send-Document Send-URI Cancel-Job>
+    AuthType Default
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
 CONF
   cat > "$dir/etc/cups-files.conf" <<CONF
 ServerRoot $dir/etc
@@ -51,7 +65,7 @@ User lp
 Group lp
 FileDevice No
 SetEnv TRV_K3621 $k3621
-SetEnv TRV_ROOT $dir/root/
+SetEnv TRV_ETC $dir/etc-trv
 SetEnv ASAN_OPTIONS detect_leaks=0
 CONF
   /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &

@@ -10,7 +10,7 @@ namespace {
 
 using V = std::vector<std::string>;
 
-TEST(CommandLine, PartsOfTheLinuxAndTheClassicForms) {
+TEST(CommandLine, PartsOfTheArgumentAndTheOneTextForms) {
     trv_test::TempDir dir;
     std::string doc = dir / "a b" + "/x.doc";
     ASSERT_EQ(trv::File_Write_All(doc, "x"), 0);
@@ -21,7 +21,7 @@ TEST(CommandLine, PartsOfTheLinuxAndTheClassicForms) {
         {{"\"" + doc + "\""}, {doc}},                      // quotes removed, "/" of the path kept
         {{doc, "/o/y.tif", "BAT"}, {doc, "/o/y.tif", "BAT"}},
         {{"\"" + doc + "\"", "", "end"}, {doc, "", "end"}},
-        {{doc + "/y.tif/BAT"}, {doc, "y.tif", "BAT"}},     // classic one text after a document
+        {{doc + "/y.tif/BAT"}, {doc, "y.tif", "BAT"}},     // one text after a document
         {{doc + "//END"}, {doc, "", "END"}},
     };
     for (const auto& [args, parts] : cases) EXPECT_EQ(trv::Cmd_Parts(args), parts) << (args.empty() ? "" : args[0]);

@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"document name keeps its extension", job("Sales - report.doc"), "Sales_-_report.doc"},
         TitleCase{"escaped parentheses", job("(a\\(b\\)c)"), "a(b)c"},
         TitleCase{"an escaped backslash separates like a path", job("(a\\\\d)"), "d"},
-        TitleCase{"octal code below 16 stays (and reads as a path)", job("(x\\012y)"), "012y"},
+        TitleCase{"escaped line end is a space, not a folder", job("(x\\012y)"), "x_y"},
+        TitleCase{"escaped n, t and an unknown escape", job("(a\\nb\\tc\\qd)"), "a_b_cqd"},
+        TitleCase{"one- and two-digit octal codes", job("(\\101\\60\\7)"), "A0"},
         TitleCase{"hex CP932 bytes", job("<8C8E8E9F838C837C815B8367>"), kMonthly},
         TitleCase{"hex with lower-case digits stays text", job("<8c8e>"), "8c8e"},
         TitleCase{"hex pair below 0x20 stays text", job("<0A41>"), "0A41"},
@@ -50,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"reserved characters", job("(a:b*c?d|e<f>g%h;i)"), "a：b＊c？d｜e＜f＞g％h；i"},
         TitleCase{"path of a document keeps the last part", job("(C:\\\\Docs\\\\plan.txt)"), "plan.txt"},
         TitleCase{"command substitution is only text", job("($(touch x))"), "$(touch_x)"},
-        TitleCase{"a NUL byte is dropped", job(std::string("(ab\0cd)", 7)), "abcd"}),
+        TitleCase{"a NUL byte is dropped", job(std::string("(ab\0cd)", 7)), "abcd"},
+        TitleCase{"dots alone name nothing", job("(..)"), "K3621"},
+        TitleCase{"dots alone after escapes", job("(\\056\\056\\056)"), "K3621"}),
     [](const auto& info) {
         std::string n;
         for (char c : std::string(info.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -84,6 +88,36 @@ TEST(TitleName, LongTitlesAndTheDatePrefix) {
     EXPECT_TRUE(trv::U8_Valid(name));
     EXPECT_EQ(name.rfind("2024_01_31-あ", 0), 0u);
     trv::Clock_Fix(0);
+}
+
+// The title CUPS gives the job (the application's document name, `lp -t`)
+// comes first; "%%Title:" only when CUPS has none of its own.
+TEST(TitleName, TheTitleFromCupsComesFirst) {
+    trv::Program_Name_Set("K3621");
+    const std::string enscript = job("(Enscript Output)");
+    struct {
+        const char* cups;
+        const char* expected;
+    } cases[] = {
+        {"Quarterly report", "Quarterly_report"},
+        {"", "Enscript_Output"},
+        {"Untitled", "Enscript_Output"},
+        {"(stdin)", "Enscript_Output"},
+        {"(Kept as written)", "(Kept_as_written)"},
+        {"月次レポート", "月次レポート"},
+        {"..", "K3621"},
+        {"a\nb", "a_b"},                     // a line end is a space
+        {"C:\\Docs\\plan.doc", "plan.doc"},  // no PostScript escapes here: a Windows path's folders go
+    };
+    for (const auto& c : cases) EXPECT_EQ(trv::GsTitle_Name(enscript, 0, c.cups), c.expected) << c.cups;
+}
+
+// The PDF's Title: UTF-16BE with its byte-order mark, in hex, whatever the title holds.
+TEST(TitleName, PdfmarkCarriesTheTitleAsUtf16) {
+    EXPECT_EQ(trv::GsTitle_Pdfmark("a(b"), "[ /Title <FEFF006100280062> /DOCINFO pdfmark");
+    EXPECT_EQ(trv::GsTitle_Pdfmark("月"), "[ /Title <FEFF6708> /DOCINFO pdfmark");
+    EXPECT_EQ(trv::GsTitle_Pdfmark("\xF0\x9F\x98\x80"), "[ /Title <FEFFD83DDE00> /DOCINFO pdfmark");
+    EXPECT_EQ(trv::GsTitle_Pdfmark("\xFF>"), "[ /Title <FEFFFFFD003E> /DOCINFO pdfmark");
 }
 
 TEST(TitleName, OnlyTheFirstTitleLineOfTheBlockCounts) {

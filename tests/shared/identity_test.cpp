@@ -3,6 +3,8 @@
 #include "shared/records.h"
 #include "shared_env.h"
 
+#include <sys/stat.h>
+
 using namespace trv;
 
 namespace {
@@ -107,4 +109,31 @@ TEST_F(Ident, AUserWithoutAnId) {
     EXPECT_EQ(g_form_calls, 1);
     EXPECT_EQ(Trv_Identity().id, "012");
     EXPECT_EQ(Trv_Identity().full_name, "新規ユーザー");
+}
+
+// Without windows a missing ID is noted once for the user, not on every print job.
+TEST_F(Ident, AMissingIdIsLoggedOncePerUser) {
+    Root_Init();
+    ASSERT_EQ(Dir_Make_Private(Trv_Folders().user), 0);
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(Uid_Init(), 1);
+    const std::string log = ErrLog();
+    EXPECT_NE(log.find("Trv_uid_get"), std::string::npos);
+    EXPECT_EQ(log.find("Trv_uid_get"), log.rfind("Trv_uid_get"));
+}
+
+// The user's folder is created for the user alone; an existing folder keeps its mode.
+TEST_F(Ident, PrivateFoldersAreTheUsersAlone) {
+    const std::string parent = dir / "a/b", mine = parent + "/user";
+    ASSERT_EQ(Dir_Make_Private(mine + "/"), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(parent.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0777, 0700u);  // parents as usual: a shared root stays usable by others
+    ASSERT_EQ(::chmod(mine.c_str(), 0750), 0);
+    ASSERT_EQ(Dir_Make_Private(mine), 0);
+    ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+    Put(dir / "file", "x");
+    EXPECT_NE(Dir_Make_Private(dir / "file/sub"), 0);  // a file where a folder should be
 }

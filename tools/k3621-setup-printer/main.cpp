@@ -1,21 +1,30 @@
-// k3621-setup-printer [--settings-only] [NAME]: adds the converter's printer
-// to CUPS and makes it the running user's OutputPrinter of K3621
-// (--settings-only: only the latter, for each further user). The printer uses the k3621 backend and a generic
-// PostScript PPD, so CUPS's filters turn PDF, text and images into the
-// PostScript that the converter reads.
+// k3621-setup-printer [--require-auth] [--settings-only] [NAME]: adds the
+// converter's printer to CUPS and makes it the converter's printer of every
+// user of this machine who has not chosen another (--settings-only: only of
+// the running user, in that user's own settings). The queue's driver file
+// makes CUPS hand PDF jobs to the k3621 backend as PDF (text keeps its
+// fonts) and PostScript as PostScript. A job that cannot be converted is
+// aborted and the queue goes on with the next (error policy "abort-job").
+// --require-auth makes CUPS authenticate the user who prints on this queue
+// (its "authenticated" policy), so that a job's user name cannot be made up.
 #include "converter/settings.h"
 #include "converter/startup.h"
 #include "shared/fileops.h"
+#include "shared/install_settings.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#ifndef TRV_K3621_PPD_INSTALLED
+#define TRV_K3621_PPD_INSTALLED "/usr/local/share/trv/k3621.ppd"
+#endif
 
 namespace {
 
 constexpr const char* kDefaultName = "K3621";
-constexpr const char* kPpd = "drv:///sample.drv/generic.ppd";
 
 bool valid_name(const std::string& n) {
     if (n.empty() || n.size() > 127) return false;
@@ -24,36 +33,60 @@ bool valid_name(const std::string& n) {
     return true;
 }
 
-bool add_printer(const std::string& name) {
+// The driver file: beside this program in a build tree, else the installed one.
+std::string find_ppd() {
+    std::string beside = trv::Exe_Folder() + "k3621.ppd";
+    if (trv::File_Exist(beside)) return beside;
+    return trv::File_Exist(TRV_K3621_PPD_INSTALLED) ? TRV_K3621_PPD_INSTALLED : std::string();
+}
+
+bool add_printer(const std::string& name, bool require_auth) {
     std::string lpadmin = trv::Which("lpadmin");
     if (lpadmin.empty() && trv::File_Exist("/usr/sbin/lpadmin")) lpadmin = "/usr/sbin/lpadmin";
     if (lpadmin.empty()) {
         std::fprintf(stderr, "k3621-setup-printer: lpadmin not found (Debian package cups-client)\n");
         return false;
     }
-    trv::ProcessResult r = trv::Process_Run({lpadmin, "-p", name, "-E", "-v", "k3621:/", "-m", kPpd,
-                                             "-D", "K3621 document converter", "-o", "printer-error-policy=abort-job"});
-    if (!r.started || r.exit_code != 0) {
-        std::fprintf(stderr, "k3621-setup-printer: lpadmin failed (exit %d); is CUPS running and may you administer it?\n",
-                     r.exit_code);
+    std::string ppd = find_ppd();
+    if (ppd.empty()) {
+        std::fprintf(stderr, "k3621-setup-printer: the driver file k3621.ppd is missing (looked beside this program "
+                             "and at %s)\n",
+                     TRV_K3621_PPD_INSTALLED);
         return false;
     }
-    std::printf("printer %s added\n", name.c_str());
+    std::vector<std::string> argv{lpadmin, "-p", name, "-E", "-v", "k3621:/", "-P", ppd,
+                                  "-D", "K3621 document converter", "-o", "printer-error-policy=abort-job"};
+    if (require_auth) {
+        argv.push_back("-o");
+        argv.push_back("printer-op-policy=authenticated");
+    }
+    trv::ProcessResult r = trv::Process_Run(argv);
+    if (!r.started || r.exit_code != 0) {
+        std::fprintf(stderr, "k3621-setup-printer: lpadmin failed (exit %d); is CUPS running and may you administer "
+                             "it?%s\n",
+                     r.exit_code,
+                     require_auth ? " (--require-auth needs a <Policy authenticated> in cupsd.conf)" : "");
+        return false;
+    }
+    std::printf("printer %s added%s\n", name.c_str(),
+                require_auth ? "; CUPS authenticates the users who print on it" : "");
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool settings_only = false;
+    bool settings_only = false, require_auth = false;
     std::string name = kDefaultName;
     int names = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--settings-only") {
             settings_only = true;
+        } else if (a == "--require-auth") {
+            require_auth = true;
         } else if (a.empty() || a[0] == '-' || ++names > 1) {
-            std::fprintf(stderr, "usage: k3621-setup-printer [--settings-only] [NAME]   (default %s)\n",
+            std::fprintf(stderr, "usage: k3621-setup-printer [--require-auth] [--settings-only] [NAME]   (default %s)\n",
                          kDefaultName);
             return 2;
         } else {
@@ -64,7 +97,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "k3621-setup-printer: \"%s\" is not a printer name CUPS accepts\n", name.c_str());
         return 2;
     }
-    if (!settings_only && !add_printer(name)) return 1;
+    if (!settings_only) {
+        if (!add_printer(name, require_auth)) return 1;
+        // Every user's converter prints through this printer unless the
+        // user's own settings name another.
+        if (int e = trv::Install_Setting_Save_System(trv::kSetOutputPrinter, name)) {
+            std::fprintf(stderr, "k3621-setup-printer: %s could not be written (error %d)\n",
+                         trv::Install_Settings_System_Path().c_str(), e);
+            return 1;
+        }
+        std::printf("K3621 of every user prints documents through %s (%s)\n", name.c_str(),
+                    trv::Install_Settings_System_Path().c_str());
+        return 0;
+    }
 
     trv::Program_Name_Set("K3621");
     std::string path = trv::Settings_Path(trv::K3621_UserFolder());
