@@ -53,10 +53,29 @@ std::string Root_Dir() {
     return Home_Dir() + "TRV/";
 }
 
-std::string Program_Folder() {
-    std::string exe = Exe_Folder();
-    if (::access(exe.c_str(), W_OK) == 0) return exe;
+bool Is_Build_Tree(const std::string& folder) {
+    // A build tree holds CMakeCache.txt at its top; programs and libraries
+    // sit at most a few levels below it (bin/, tools/x/).
+    std::string dir = Folder_Slash(folder);
+    for (int up = 0; up < 4 && !dir.empty(); ++up) {
+        if (::access((dir + "CMakeCache.txt").c_str(), F_OK) == 0) return true;
+        if (dir == "/") break;
+        std::string::size_type slash = dir.rfind('/', dir.size() - 2);
+        if (slash == std::string::npos) break;
+        dir = dir.substr(0, slash + 1);
+    }
+    return false;
+}
+
+std::string Program_Folder_For(const std::string& exe_folder) {
+    // An installed program never writes beside itself (for root the install
+    // folder is writable, and settings or logs there would be shared by every
+    // user and lost on the next upgrade); only a copy run from its build tree
+    // keeps its files there, so a developer finds them next to the binary.
+    if (Is_Build_Tree(exe_folder) && ::access(exe_folder.c_str(), W_OK) == 0) return Folder_Slash(exe_folder);
     return Root_Dir() + Program_Name() + "/";
 }
+
+std::string Program_Folder() { return Program_Folder_For(Exe_Folder()); }
 
 } // namespace trv

@@ -14,9 +14,15 @@ namespace trv {
 void Program_Name_Set(const std::string& name);
 // The folder root: TRV_ROOT when set, else ~/TRV/; always ends with "/".
 [[nodiscard]] std::string Root_Dir();
-// Where files "beside the program" live: the executable's folder when the user
-// can write there, else <root><program file name>/.
+// Where files "beside the program" live: the executable's folder for a copy
+// run from its build tree (when the user can write there), else
+// <root><program file name>/ — an installed program never writes beside itself.
 [[nodiscard]] std::string Program_Folder();
+// The same decision for a given executable folder.
+[[nodiscard]] std::string Program_Folder_For(const std::string& exe_folder);
+// True when `folder` lies in a CMake build tree (CMakeCache.txt at most three
+// levels up).
+[[nodiscard]] bool Is_Build_Tree(const std::string& folder);
 // The user's home folder, ending with "/".
 [[nodiscard]] std::string Home_Dir();
 // Adds a trailing "/" when missing (an empty text stays empty).
