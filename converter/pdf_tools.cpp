@@ -1,0 +1,225 @@
+#include "converter/pdf_tools.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <qpdf/Constants.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <sys/stat.h>
+
+#include "shared/platform/fd_io.h"
+
+namespace trv {
+
+namespace {
+
+std::string errno_text(int e) { return std::strerror(e); }
+
+// Opens `path` with `password`; qpdf reads lazily, so the object must stay
+// alive until everything taken from it has been written.
+PdfStatus open_pdf(QPDF& pdf, const std::string& path, const std::string& password) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return PdfStatus::Fail(path + ": " + errno_text(errno));
+    if (!S_ISREG(st.st_mode)) return PdfStatus::Fail(path + ": not a file");
+    try {
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(path.c_str(), password.c_str());
+    } catch (QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            return PdfStatus::Fail(path + ": protected; the password is missing or wrong");
+        return PdfStatus::Fail(path + ": not a readable PDF (" + e.getMessageDetail() + ")");
+    } catch (std::exception& e) {
+        return PdfStatus::Fail(path + ": not a readable PDF (" + e.what() + ")");
+    }
+    return {};
+}
+
+// Writes `pdf` to `out` through a temporary beside it; `setup` chooses
+// encryption. The target is replaced only after a complete, flushed write.
+template <class Setup>
+PdfStatus write_pdf(QPDF& pdf, const std::string& out, Setup setup) {
+    AtomicFile file;
+    if (int e = file.Open(out)) return PdfStatus::Fail(out + ": " + errno_text(e));
+    int dupfd = ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0);
+    if (dupfd < 0) return PdfStatus::Fail(out + ": " + errno_text(errno));
+    FILE* fp = ::fdopen(dupfd, "wb");
+    if (!fp) {
+        int e = errno;
+        ::close(dupfd);
+        return PdfStatus::Fail(out + ": " + errno_text(e));
+    }
+    try {
+        QPDFWriter w(pdf);
+        w.setOutputFile(out.c_str(), fp, true);  // closed by the writer
+        setup(w);
+        w.write();
+    } catch (std::exception& e) {
+        return PdfStatus::Fail(out + ": not written (" + std::string(e.what()) + ")");
+    }
+    if (int e = file.Commit()) return PdfStatus::Fail(out + ": " + errno_text(e));
+    return {};
+}
+
+void no_encryption(QPDFWriter& w) { w.setPreserveEncryption(false); }
+
+// A part's pages as a 0-based half-open range, checked against its length.
+PdfStatus page_range(const PdfPart& part, int count, int& from, int& to) {
+    int first = part.first > 0 ? part.first : 1;
+    int last = part.last > 0 ? part.last : count;
+    if (last > count) last = count;
+    if (part.first < 0 || part.last < 0 || (part.last > 0 && part.last < first))
+        return PdfStatus::Fail(part.path + ": page range " + std::to_string(part.first) + "-" +
+                               std::to_string(part.last) + " is not valid");
+    if (first > count)
+        return PdfStatus::Fail(part.path + ": has " + std::to_string(count) + " pages, no page " +
+                               std::to_string(first));
+    from = first - 1;
+    to = last;
+    return {};
+}
+
+bool all_digits(const std::string& s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+} // namespace
+
+bool Pdf_ParsePermissions(const std::vector<std::string>& words, PdfPermissions& perms, std::string& bad) {
+    perms = {};
+    for (const std::string& w : words) {
+        if (w == "printing") perms.print = true;
+        else if (w == "modify-contents") perms.modify = true;
+        else if (w == "copy") perms.copy = true;
+        else if (w == "modify-annotations") perms.annotate = true;
+        else {
+            bad = w;
+            return false;
+        }
+    }
+    return true;
+}
+
+PdfPart Pdf_ParsePart(const std::string& text) {
+    PdfPart part;
+    part.path = text;
+    std::string::size_type hash = text.rfind('#');
+    if (hash == std::string::npos || hash == 0) return part;
+    struct stat st {};
+    if (::stat(text.c_str(), &st) == 0) return part;  // a file whose name holds "#"
+    std::string range = text.substr(hash + 1);
+    std::string::size_type dash = range.find('-');
+    std::string a = range.substr(0, dash);
+    std::string b = dash == std::string::npos ? a : range.substr(dash + 1);
+    if (!all_digits(a) || !all_digits(b)) return part;
+    part.path = text.substr(0, hash);
+    part.first = std::stoi(a);
+    part.last = std::stoi(b);
+    if (part.first == 0 || part.last == 0) part.first = part.last = -1;  // pages count from 1
+    return part;
+}
+
+PdfStatus Pdf_PageCount(const std::string& path, const std::string& password, int& pages) {
+    pages = 0;
+    QPDF pdf;
+    if (PdfStatus s = open_pdf(pdf, path, password); !s) return s;
+    try {
+        pages = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
+    } catch (std::exception& e) {
+        return PdfStatus::Fail(path + ": pages cannot be read (" + e.what() + ")");
+    }
+    return {};
+}
+
+PdfStatus Pdf_IsEncrypted(const std::string& path, const std::string& password, bool& encrypted) {
+    encrypted = false;
+    QPDF pdf;
+    if (PdfStatus s = open_pdf(pdf, path, password); !s) return s;
+    encrypted = pdf.isEncrypted();
+    return {};
+}
+
+PdfStatus Pdf_Join(const std::string& out, const std::vector<PdfPart>& parts) {
+    if (parts.empty()) return PdfStatus::Fail("no input file");
+    std::vector<std::unique_ptr<QPDF>> docs;
+    std::vector<std::pair<int, int>> ranges;
+    try {
+        for (const PdfPart& part : parts) {
+            docs.push_back(std::make_unique<QPDF>());
+            if (PdfStatus s = open_pdf(*docs.back(), part.path, part.password); !s) return s;
+            int count = static_cast<int>(QPDFPageDocumentHelper(*docs.back()).getAllPages().size());
+            int from = 0, to = 0;
+            if (PdfStatus s = page_range(part, count, from, to); !s) return s;
+            ranges.emplace_back(from, to);
+        }
+        // A whole first part is the base document; otherwise pages go into a new one.
+        std::size_t next = 0;
+        QPDF* dest;
+        std::unique_ptr<QPDF> empty;
+        if (parts[0].first == 0 && parts[0].last == 0) {
+            dest = docs[0].get();
+            next = 1;
+        } else {
+            empty = std::make_unique<QPDF>();
+            empty->emptyPDF();
+            dest = empty.get();
+        }
+        QPDFPageDocumentHelper target(*dest);
+        for (std::size_t i = next; i < docs.size(); ++i) {
+            std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*docs[i]).getAllPages();
+            for (int p = ranges[i].first; p < ranges[i].second; ++p) target.addPage(pages[static_cast<std::size_t>(p)], false);
+        }
+        return write_pdf(*dest, out, no_encryption);
+    } catch (std::exception& e) {
+        return PdfStatus::Fail(std::string("pages cannot be joined (") + e.what() + ")");
+    }
+}
+
+PdfStatus Pdf_Extract(const std::string& in, const std::string& out, int first, int last,
+                      const std::string& password) {
+    if (first < 1 || last < first)
+        return PdfStatus::Fail(in + ": page range " + std::to_string(first) + "-" + std::to_string(last) +
+                               " is not valid");
+    return Pdf_Join(out, {PdfPart{in, first, last, password}});
+}
+
+PdfStatus Pdf_Encrypt(const std::string& in, const std::string& out, const std::string& userPassword,
+                      const std::string& ownerPassword, const PdfPermissions& perms, PdfCipher cipher,
+                      const std::string& password) {
+    QPDF pdf;
+    if (PdfStatus s = open_pdf(pdf, in, password); !s) return s;
+    const qpdf_r3_print_e print = perms.print ? qpdf_r3p_full : qpdf_r3p_none;
+    return write_pdf(pdf, out, [&](QPDFWriter& w) {
+        // Accessibility stays allowed: readers for the blind ignore the bit anyway.
+        if (cipher == PdfCipher::Aes256)
+            w.setR6EncryptionParameters(userPassword.c_str(), ownerPassword.c_str(), true, perms.copy, perms.modify,
+                                        perms.annotate, perms.annotate, perms.modify, print, true);
+        else
+            w.setR4EncryptionParametersInsecure(userPassword.c_str(), ownerPassword.c_str(), true, perms.copy,
+                                                perms.modify, perms.annotate, perms.annotate, perms.modify, print,
+                                                true, true);
+    });
+}
+
+PdfStatus Pdf_Decrypt(const std::string& in, const std::string& out, const std::string& password) {
+    QPDF pdf;
+    if (PdfStatus s = open_pdf(pdf, in, password); !s) return s;
+    return write_pdf(pdf, out, no_encryption);
+}
+
+int PdfAppend(const std::string& target, const std::string& part, std::string* error) {
+    PdfStatus s = Pdf_Join(target, {PdfPart{target, 0, 0, {}}, PdfPart{part, 0, 0, {}}});
+    if (error) *error = s.error;
+    return s ? 1 : 0;
+}
+
+} // namespace trv
