@@ -55,6 +55,18 @@ inline std::string ShowEncryption(const std::string& path, const std::string& pa
     return RunTool({"qpdf", "--show-encryption", "--password=" + password, path});
 }
 
+// The lines of a text (LF-ended; the last may lack it).
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t lf = text.find('\n', pos);
+        out.push_back(text.substr(pos, lf - pos));
+        pos = lf == std::string::npos ? text.size() : lf + 1;
+    }
+    return out;
+}
+
 inline int Pages(const std::string& path) {
     std::string out = RunTool({"qpdf", "--show-npages", path});
     return out.empty() ? -1 : std::stoi(out);
