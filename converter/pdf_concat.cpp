@@ -227,6 +227,9 @@ int PDF2UnANGO(const std::string& path, std::string& message, int keepLoaded) {
     const PdfSecurity& s = g_security;
     bool ok;
     if (Pdf_ToolIsOurs(concat)) {
+        // An unprotected file stays as it is: there is nothing to remove.
+        bool encrypted = true;
+        if (Pdf_IsEncrypted(path, s.PdfMasterPasswd, encrypted) && !encrypted) return 0;
         PdfStatus st = Pdf_Decrypt(path, path, s.PdfMasterPasswd);
         if (!st) Log_Err("PDF2UnANGO: " + st.error);
         ok = st.ok;
