@@ -1,6 +1,9 @@
 #include "converter/pdf_command.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 
 #include "converter/pdf_tools.h"
 
@@ -89,6 +92,23 @@ PdfCommandResult Pdf_DecryptCommand(const std::vector<std::string>& args, const 
     std::string password;
     if (!take_password(args[1], readLine, password, error)) return PdfCommandResult::Failed;
     return run(Pdf_Decrypt(args[2], args[3], password), error);
+}
+
+int Pdf_ToolMain(const char* name, int argc, char** argv) {
+    const bool concat = std::strcmp(name, "ConcatPDF") == 0;
+    const char* usage_text = concat ? ConcatPdf_Usage() : DecryptPdf_Usage();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "/?") {
+        std::fputs(usage_text, args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    auto read_line = [](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); };
+    std::string error;
+    PdfCommandResult r = concat ? Pdf_ConcatCommand(args, read_line, error) : Pdf_DecryptCommand(args, read_line, error);
+    if (r == PdfCommandResult::Done) return 0;
+    std::cerr << name << ": " << error << "\n";
+    if (r == PdfCommandResult::Usage) std::cerr << usage_text;
+    return static_cast<int>(r);
 }
 
 const char* ConcatPdf_Usage() {

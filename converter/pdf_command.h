@@ -33,6 +33,11 @@ enum class PdfCommandResult { Done = 0, Failed = 1, Usage = 2 };
 [[nodiscard]] PdfCommandResult Pdf_DecryptCommand(const std::vector<std::string>& args,
                                                   const PdfLineReader& readLine, std::string& error);
 
+// The whole program: `name` is "ConcatPDF" or "DecryptPDF". Passwords for
+// "/stdin" come from standard input; the reason of a failure goes to
+// standard error. Returns the exit status (0, 1 failed, 2 wrong command line).
+[[nodiscard]] int Pdf_ToolMain(const char* name, int argc, char** argv);
+
 // The usage texts the programs print.
 [[nodiscard]] const char* ConcatPdf_Usage();
 [[nodiscard]] const char* DecryptPdf_Usage();

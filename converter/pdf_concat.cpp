@@ -1,8 +1,6 @@
 #include "converter/pdf_concat.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include <unistd.h>
@@ -81,11 +79,11 @@ std::string temp_output(const std::string& stem, const std::string& ext) {
     return Program_Folder() + stem + std::to_string(::getpid()) + ext;
 }
 
-// Puts a finished temporary in the place of `path`: a rename, or across file
-// systems an atomic copy. 1 done, 0 not (the temporary is removed either way).
+// Puts an outside tool's finished output in the place of `path` (which may
+// lie on another file system) through the atomic copy, then drops it.
+// 1 done, 0 not; `path` is whole either way.
 int replace_with(const std::string& temp, const std::string& path) {
-    if (::rename(temp.c_str(), path.c_str()) == 0) return 1;
-    int ok = errno == EXDEV && File_Copy_Atomic(temp, path) == 0;
+    int ok = File_Copy_Atomic(temp, path) == 0;
     File_Kill(temp);
     return ok;
 }

@@ -15,20 +15,12 @@ using pdf_test::PageTexts;
 
 namespace {
 
-class PageExtract : public ::testing::Test {
+class PageExtract : public pdf_test::WorkTest {
 protected:
     void SetUp() override {
-        Root_Init();
-        Log_Folder_Set(root.root());
-        Pdf_Security() = PdfSecurity{};
-        Settings() = ConverterSettings{};
-        work = root.work();
-        ASSERT_TRUE(Dir_Make(work));
+        WorkTest::SetUp();
         MakePdf(work + "Doc.PDF", 6, "D");
     }
-    void TearDown() override { Log_Folder_Set(""); }
-    conv_test::Root root;
-    std::string work;
 };
 
 TEST_F(PageExtract, RangesOfTheLists) {

@@ -17,27 +17,17 @@
 using namespace trv;
 using pdf_test::MakePdf;
 using pdf_test::PageTexts;
+using pdf_test::ReadFile;
 
 namespace {
 
-std::string read(const std::string& path) {
-    std::string bytes;
-    (void)File_Read_Bytes(path, bytes);
-    return bytes;
-}
-
-class PdfConcatCore : public ::testing::Test {
+class PdfConcatCore : public pdf_test::WorkTest {
 protected:
     void SetUp() override {
-        Root_Init();
-        Log_Folder_Set(root.root());
-        Pdf_Security() = PdfSecurity{};
-        Settings() = ConverterSettings{};
-        ASSERT_TRUE(Dir_Make(root.work()));
-        out = root.work() + "Report.PDF";
+        WorkTest::SetUp();
+        out = work + "Report.PDF";
         MakePdf(out, 3, "R");
     }
-    void TearDown() override { Log_Folder_Set(""); }
     // A record that asks for protection with these passwords through `tool`.
     void Protect(const std::string& user, const std::string& master, const std::string& perms,
                  const std::string& tool = "", int bits = 128) {
@@ -67,9 +57,8 @@ protected:
     }
     std::string ArgsLog() const { return root.path("tool-args.txt"); }
     // The log is written in the ANSI code page.
-    std::string Log() const { return Ansi_ToUtf8(read(Log_Err_Path())); }
+    std::string Log() const { return Ansi_ToUtf8(ReadFile(Log_Err_Path())); }
 
-    conv_test::Root root;
     std::string out;
 };
 
@@ -91,7 +80,7 @@ TEST_F(PdfConcatCore, RecordRoundTripIsEncipheredAndPrivate) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(read(path).find("secret"), std::string::npos);
+    EXPECT_EQ(ReadFile(path).find("secret"), std::string::npos);
 
     Pdf_Security() = PdfSecurity{};
     EXPECT_EQ(LoadPdfSecurity(), 10);
@@ -115,10 +104,10 @@ TEST_F(PdfConcatCore, RecordRoundTripIsEncipheredAndPrivate) {
     EXPECT_EQ(Pdf_Security().PdfCipherBits, 128);
 
     // A line break in a field would shift the lines: refused, file kept.
-    const std::string before = read(path);
+    const std::string before = ReadFile(path);
     Pdf_Security().PdfUserPasswd = "a\nb";
     EXPECT_NE(SavePdfSecurity(), 0);
-    EXPECT_EQ(read(path), before);
+    EXPECT_EQ(ReadFile(path), before);
 }
 
 TEST(PdfPermissionWords, FromAndToTheBoxes) {
@@ -193,11 +182,11 @@ TEST_F(PdfConcatCore, ResultsAndLogLinesOfEachOutcome) {
         Pdf_Security().PdfAngoCheck = c.check;
         ASSERT_EQ(SavePdfSecurity(), 0);
         const std::string path = root.work() + c.file;
-        const std::string before = read(path), log_before = Log();
+        const std::string before = ReadFile(path), log_before = Log();
         std::string message;
         EXPECT_EQ(PDF2ANGO(path, message, 0), c.result);
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
-        EXPECT_EQ(read(path), before);
+        EXPECT_EQ(ReadFile(path), before);
         std::string added = Log().substr(log_before.size());
         if (*c.logged) EXPECT_NE(added.find(c.logged), std::string::npos) << added;
         else EXPECT_EQ(added, "");
@@ -206,11 +195,11 @@ TEST_F(PdfConcatCore, ResultsAndLogLinesOfEachOutcome) {
     Protect("u", "m", "");
     std::string message;
     ASSERT_EQ(PDF2ANGO(out, message, 0), 0);
-    const std::string protected_bytes = read(out);
+    const std::string protected_bytes = ReadFile(out);
     Pdf_Security().PdfMasterPasswd = "wrong";
     EXPECT_EQ(PDF2UnANGO(out, message, 1), kPdfToolFailed);
     EXPECT_EQ(message, "解除エラー Report.PDF");
-    EXPECT_EQ(read(out), protected_bytes);
+    EXPECT_EQ(ReadFile(out), protected_bytes);
     EXPECT_NE(Log().find("解除エラー Report.PDF"), std::string::npos);
 }
 
@@ -231,7 +220,7 @@ TEST_F(PdfConcatCore, OurToolNeverSeesAPasswordOnACommandLine) {
     EXPECT_EQ(PageTexts(out), "R1|R2|R3|R1|R2|R3|");
 }
 
-TEST_F(PdfConcatCore, OutsideToolGetsTheClassicCommandLines) {
+TEST_F(PdfConcatCore, OutsideToolIsGivenItsCommandLines) {
     const std::string tool = OutsideTool(root.path("outside tools/"));
     // A work folder with a space: arguments travel as a vector, never split.
     const std::string spaced = root.path("my docs/x.pdf");
@@ -249,35 +238,32 @@ TEST_F(PdfConcatCore, OutsideToolGetsTheClassicCommandLines) {
     const std::string enc_out = Program_Folder() + "ANGO$$$" + pid + ".pdf";
     const std::string dec_out = Program_Folder() + "ANGO$$$2" + pid + ".pdf";
     const std::string cat_out = Program_Folder() + "$$K3621" + pid + ".PDF";
-    const std::vector<std::string> expected = {
-        "/security", "128", "u", "m", "printing", "copy", "/outfile", enc_out, spaced,
-        "/password", "m", spaced, dec_out,
-        "/outfile", cat_out, spaced, root.path("my docs/y.pdf")};
-    std::vector<std::string> got;
-    for (const std::string& line : pdf_test::Lines(read(ArgsLog()))) got.push_back(line);
-    EXPECT_EQ(got, expected);
+    const std::string expected = "/security\n128\nu\nm\nprinting\ncopy\n/outfile\n" + enc_out + "\n" + spaced +
+                                 "\n/password\nm\n" + spaced + "\n" + dec_out + "\n/outfile\n" + cat_out + "\n" +
+                                 spaced + "\n" + root.path("my docs/y.pdf") + "\n";
+    EXPECT_EQ(ReadFile(ArgsLog()), expected);
     for (const std::string& temp : {enc_out, dec_out, cat_out}) EXPECT_FALSE(File_Exist(temp)) << temp;
 }
 
 TEST_F(PdfConcatCore, ConcatCopiesOntoAMissingTargetAndKeepsBothOnFailure) {
     const std::string target = root.work() + "new.PDF";
     ASSERT_EQ(PdfConcat(target, out), 1);
-    EXPECT_EQ(read(target), read(out));
+    EXPECT_EQ(ReadFile(target), ReadFile(out));
 
     ASSERT_EQ(File_Write_All(root.work() + "bad.PDF", "%PDF-1.4 not really\n"), 0);
-    const std::string before = read(target);
+    const std::string before = ReadFile(target);
     EXPECT_EQ(PdfConcat(target, root.work() + "bad.PDF"), 0);
-    EXPECT_EQ(read(target), before);
-    EXPECT_EQ(read(root.work() + "bad.PDF"), "%PDF-1.4 not really\n");
+    EXPECT_EQ(ReadFile(target), before);
+    EXPECT_EQ(ReadFile(root.work() + "bad.PDF"), "%PDF-1.4 not really\n");
 }
 
 TEST_F(PdfConcatCore, SecureOutputActsOnUpperCasePdfNamesOnly) {
     Protect("u", "m", "printing");
     const std::string lower = root.work() + "x.pdf";
     MakePdf(lower, 1, "L");
-    const std::string before = read(lower);
+    const std::string before = ReadFile(lower);
     EXPECT_EQ(SecureOutput(lower), "");
-    EXPECT_EQ(read(lower), before);
+    EXPECT_EQ(ReadFile(lower), before);
 
     std::vector<std::string> said;
     EXPECT_EQ(SecureOutput(out, [&](const std::string& s) { said.push_back(s); }), "Security OK");

@@ -4,7 +4,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "conv_fixtures.h"
+#include "converter/pdf_concat.h"
+#include "converter/settings.h"
 #include "shared/fileops.h"
+#include "shared/identity.h"
+#include "shared/log.h"
 #include "shared/platform/process.h"
 #include "test_util.h"
 
@@ -55,21 +62,34 @@ inline std::string ShowEncryption(const std::string& path, const std::string& pa
     return RunTool({"qpdf", "--show-encryption", "--password=" + password, path});
 }
 
-// The lines of a text (LF-ended; the last may lack it).
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t lf = text.find('\n', pos);
-        out.push_back(text.substr(pos, lf - pos));
-        pos = lf == std::string::npos ? text.size() : lf + 1;
-    }
-    return out;
+// A file's bytes ("" when missing).
+inline std::string ReadFile(const std::string& path) {
+    std::string bytes;
+    (void)trv::File_Read_Bytes(path, bytes);
+    return bytes;
 }
 
 inline int Pages(const std::string& path) {
     std::string out = RunTool({"qpdf", "--show-npages", path});
     return out.empty() ? -1 : std::stoi(out);
 }
+
+// A private folder root with its work folder, a fresh PDF security record and
+// settings, and the error log inside the root.
+class WorkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        trv::Root_Init();
+        trv::Log_Folder_Set(root.root());
+        trv::Pdf_Security() = trv::PdfSecurity{};
+        trv::Settings() = trv::ConverterSettings{};
+        work = root.work();
+        ASSERT_TRUE(trv::Dir_Make(work));
+    }
+    void TearDown() override { trv::Log_Folder_Set(""); }
+
+    conv_test::Root root;
+    std::string work;
+};
 
 } // namespace pdf_test

@@ -10,15 +10,10 @@
 using namespace trv;
 using pdf_test::MakePdf;
 using pdf_test::PageTexts;
+using pdf_test::ReadFile;
 using pdf_test::RunTool;
 
 namespace {
-
-std::string read(const std::string& path) {
-    std::string bytes;
-    (void)File_Read_Bytes(path, bytes);
-    return bytes;
-}
 
 // Names in the folder, so a test can see that no temporary was left behind.
 std::vector<std::string> listing(const std::string& folder) {
@@ -128,7 +123,7 @@ TEST_F(PdfLayer, FailedOperationsLeaveEveryFileAsItWas) {
     MakePdf(dir / "out.pdf", 1, "OLD");
     ASSERT_EQ(File_Write_All(dir / "broken.pdf", "%PDF-1.4\nthis is not a PDF\n"), 0);
     const std::string a = dir / "a.pdf", out = dir / "out.pdf";
-    const std::string before_a = read(a), before_out = read(out);
+    const std::string before_a = ReadFile(a), before_out = ReadFile(out);
     const auto names = listing(dir.str());
     struct Case {
         const char* name;
@@ -150,16 +145,16 @@ TEST_F(PdfLayer, FailedOperationsLeaveEveryFileAsItWas) {
     std::string why;
     EXPECT_EQ(PdfAppend(a, dir / "broken.pdf", &why), 0);
     EXPECT_NE(why.find("broken.pdf"), std::string::npos) << why;
-    EXPECT_EQ(read(a), before_a);
-    EXPECT_EQ(read(out), before_out);
+    EXPECT_EQ(ReadFile(a), before_a);
+    EXPECT_EQ(ReadFile(out), before_out);
     EXPECT_EQ(listing(dir.str()), names);
 }
 
 TEST_F(PdfLayer, AppendJoinsInPlaceAndKeepsThePart) {
-    const std::string part_bytes = read(dir / "b.pdf");
+    const std::string part_bytes = ReadFile(dir / "b.pdf");
     ASSERT_EQ(PdfAppend(dir / "a.pdf", dir / "b.pdf"), 1);
     EXPECT_EQ(PageTexts(dir / "a.pdf"), "A1|A2|A3|B1|B2|");
-    EXPECT_EQ(read(dir / "b.pdf"), part_bytes);
+    EXPECT_EQ(ReadFile(dir / "b.pdf"), part_bytes);
 }
 
 TEST(PdfParsePart, RangeSuffix) {

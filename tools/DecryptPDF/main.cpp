@@ -1,22 +1,4 @@
 // DecryptPDF: write a protected PDF without its protection (see DecryptPdf_Usage).
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <vector>
-
 #include "converter/pdf_command.h"
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "/?") {
-        std::fputs(trv::DecryptPdf_Usage(), args.empty() ? stderr : stdout);
-        return args.empty() ? 2 : 0;
-    }
-    std::string error;
-    auto read_line = [](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); };
-    trv::PdfCommandResult r = trv::Pdf_DecryptCommand(args, read_line, error);
-    if (r == trv::PdfCommandResult::Done) return 0;
-    std::cerr << "DecryptPDF: " << error << "\n";
-    if (r == trv::PdfCommandResult::Usage) std::cerr << trv::DecryptPdf_Usage();
-    return static_cast<int>(r);
-}
+int main(int argc, char** argv) { return trv::Pdf_ToolMain("DecryptPDF", argc, argv); }
