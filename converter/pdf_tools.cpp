@@ -1,7 +1,6 @@
 #include "converter/pdf_tools.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <sys/stat.h>
@@ -22,15 +22,29 @@ namespace {
 
 std::string errno_text(int e) { return std::strerror(e); }
 
-// Opens `path` with `password`; qpdf reads lazily, so the object must stay
-// alive until everything taken from it has been written.
-PdfStatus open_pdf(QPDF& pdf, const std::string& path, const std::string& password) {
+// A document and, when it was read into memory, the bytes qpdf parses in
+// place; both live until everything taken from the document is written.
+struct OpenedPdf {
+    std::string bytes;
+    QPDF pdf;
+};
+
+// Files up to this size are read whole: qpdf then parses from memory instead
+// of seeking in the file for every object.
+constexpr off_t kReadWholeLimit = off_t{256} << 20;
+
+PdfStatus open_pdf(OpenedPdf& doc, const std::string& path, const std::string& password) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return PdfStatus::Fail(path + ": " + errno_text(errno));
     if (!S_ISREG(st.st_mode)) return PdfStatus::Fail(path + ": not a file");
     try {
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(path.c_str(), password.c_str());
+        doc.pdf.setSuppressWarnings(true);
+        if (st.st_size <= kReadWholeLimit) {
+            if (int e = Path_Read_All(path, doc.bytes)) return PdfStatus::Fail(path + ": " + errno_text(e));
+            doc.pdf.processMemoryFile(path.c_str(), doc.bytes.data(), doc.bytes.size(), password.c_str());
+        } else {
+            doc.pdf.processFile(path.c_str(), password.c_str());
+        }
     } catch (QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
             return PdfStatus::Fail(path + ": protected; the password is missing or wrong");
@@ -41,28 +55,53 @@ PdfStatus open_pdf(QPDF& pdf, const std::string& path, const std::string& passwo
     return {};
 }
 
+// The writer's end: bytes gathered into large blocks for Fd_Write_All. The
+// writer calls finish() after every object, so finishing does nothing here
+// and Flush() after the whole write sends the rest.
+class FdSink : public Pipeline {
+public:
+    explicit FdSink(int fd) : Pipeline("output", nullptr), fd_(fd) { buf_.reserve(kBlock); }
+    void write(unsigned char const* data, size_t len) override {
+        if (error_) return;
+        if (buf_.size() + len > kBlock) {
+            if (Flush()) return;
+            if (len >= kBlock) {
+                error_ = Fd_Write_All(fd_, data, len);
+                return;
+            }
+        }
+        buf_.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+    [[nodiscard]] int Flush() {
+        if (!error_ && !buf_.empty()) error_ = Fd_Write_All(fd_, buf_.data(), buf_.size());
+        buf_.clear();
+        return error_;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    int fd_;
+    int error_ = 0;
+    std::string buf_;
+};
+
 // Writes `pdf` to `out` through a temporary beside it; `setup` chooses
 // encryption. The target is replaced only after a complete, flushed write.
 template <class Setup>
 PdfStatus write_pdf(QPDF& pdf, const std::string& out, Setup setup) {
     AtomicFile file;
     if (int e = file.Open(out)) return PdfStatus::Fail(out + ": " + errno_text(e));
-    int dupfd = ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0);
-    if (dupfd < 0) return PdfStatus::Fail(out + ": " + errno_text(errno));
-    FILE* fp = ::fdopen(dupfd, "wb");
-    if (!fp) {
-        int e = errno;
-        ::close(dupfd);
-        return PdfStatus::Fail(out + ": " + errno_text(e));
-    }
+    FdSink sink(file.fd());
     try {
         QPDFWriter w(pdf);
-        w.setOutputFile(out.c_str(), fp, true);  // closed by the writer
+        w.setOutputPipeline(&sink);
         setup(w);
         w.write();
     } catch (std::exception& e) {
         return PdfStatus::Fail(out + ": not written (" + std::string(e.what()) + ")");
     }
+    if (int e = sink.Flush()) return PdfStatus::Fail(out + ": " + errno_text(e));
     if (int e = file.Commit()) return PdfStatus::Fail(out + ": " + errno_text(e));
     return {};
 }
@@ -130,10 +169,10 @@ PdfPart Pdf_ParsePart(const std::string& text) {
 
 PdfStatus Pdf_PageCount(const std::string& path, const std::string& password, int& pages) {
     pages = 0;
-    QPDF pdf;
-    if (PdfStatus s = open_pdf(pdf, path, password); !s) return s;
+    OpenedPdf doc;
+    if (PdfStatus s = open_pdf(doc, path, password); !s) return s;
     try {
-        pages = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
+        pages = static_cast<int>(QPDFPageDocumentHelper(doc.pdf).getAllPages().size());
     } catch (std::exception& e) {
         return PdfStatus::Fail(path + ": pages cannot be read (" + e.what() + ")");
     }
@@ -142,21 +181,21 @@ PdfStatus Pdf_PageCount(const std::string& path, const std::string& password, in
 
 PdfStatus Pdf_IsEncrypted(const std::string& path, const std::string& password, bool& encrypted) {
     encrypted = false;
-    QPDF pdf;
-    if (PdfStatus s = open_pdf(pdf, path, password); !s) return s;
-    encrypted = pdf.isEncrypted();
+    OpenedPdf doc;
+    if (PdfStatus s = open_pdf(doc, path, password); !s) return s;
+    encrypted = doc.pdf.isEncrypted();
     return {};
 }
 
 PdfStatus Pdf_Join(const std::string& out, const std::vector<PdfPart>& parts) {
     if (parts.empty()) return PdfStatus::Fail("no input file");
-    std::vector<std::unique_ptr<QPDF>> docs;
+    std::vector<std::unique_ptr<OpenedPdf>> docs;
     std::vector<std::pair<int, int>> ranges;
     try {
         for (const PdfPart& part : parts) {
-            docs.push_back(std::make_unique<QPDF>());
+            docs.push_back(std::make_unique<OpenedPdf>());
             if (PdfStatus s = open_pdf(*docs.back(), part.path, part.password); !s) return s;
-            int count = static_cast<int>(QPDFPageDocumentHelper(*docs.back()).getAllPages().size());
+            int count = static_cast<int>(QPDFPageDocumentHelper(docs.back()->pdf).getAllPages().size());
             int from = 0, to = 0;
             if (PdfStatus s = page_range(part, count, from, to); !s) return s;
             ranges.emplace_back(from, to);
@@ -166,7 +205,7 @@ PdfStatus Pdf_Join(const std::string& out, const std::vector<PdfPart>& parts) {
         QPDF* dest;
         std::unique_ptr<QPDF> empty;
         if (parts[0].first == 0 && parts[0].last == 0) {
-            dest = docs[0].get();
+            dest = &docs[0]->pdf;
             next = 1;
         } else {
             empty = std::make_unique<QPDF>();
@@ -175,7 +214,7 @@ PdfStatus Pdf_Join(const std::string& out, const std::vector<PdfPart>& parts) {
         }
         QPDFPageDocumentHelper target(*dest);
         for (std::size_t i = next; i < docs.size(); ++i) {
-            std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*docs[i]).getAllPages();
+            std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(docs[i]->pdf).getAllPages();
             for (int p = ranges[i].first; p < ranges[i].second; ++p) target.addPage(pages[static_cast<std::size_t>(p)], false);
         }
         return write_pdf(*dest, out, no_encryption);
@@ -195,10 +234,10 @@ PdfStatus Pdf_Extract(const std::string& in, const std::string& out, int first, 
 PdfStatus Pdf_Encrypt(const std::string& in, const std::string& out, const std::string& userPassword,
                       const std::string& ownerPassword, const PdfPermissions& perms, PdfCipher cipher,
                       const std::string& password) {
-    QPDF pdf;
-    if (PdfStatus s = open_pdf(pdf, in, password); !s) return s;
+    OpenedPdf doc;
+    if (PdfStatus s = open_pdf(doc, in, password); !s) return s;
     const qpdf_r3_print_e print = perms.print ? qpdf_r3p_full : qpdf_r3p_none;
-    return write_pdf(pdf, out, [&](QPDFWriter& w) {
+    return write_pdf(doc.pdf, out, [&](QPDFWriter& w) {
         // Accessibility stays allowed: readers for the blind ignore the bit anyway.
         if (cipher == PdfCipher::Aes256)
             w.setR6EncryptionParameters(userPassword.c_str(), ownerPassword.c_str(), true, perms.copy, perms.modify,
@@ -211,9 +250,9 @@ PdfStatus Pdf_Encrypt(const std::string& in, const std::string& out, const std::
 }
 
 PdfStatus Pdf_Decrypt(const std::string& in, const std::string& out, const std::string& password) {
-    QPDF pdf;
-    if (PdfStatus s = open_pdf(pdf, in, password); !s) return s;
-    return write_pdf(pdf, out, no_encryption);
+    OpenedPdf doc;
+    if (PdfStatus s = open_pdf(doc, in, password); !s) return s;
+    return write_pdf(doc.pdf, out, no_encryption);
 }
 
 int PdfAppend(const std::string& target, const std::string& part, std::string* error) {
