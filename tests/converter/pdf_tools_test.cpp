@@ -3,7 +3,9 @@
 #include "converter/pdf_command.h"
 #include "converter/pdf_tools.h"
 #include "pdf_fixtures.h"
+#include "shared/platform/fd_io.h"
 
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -148,6 +150,25 @@ TEST_F(PdfLayer, FailedOperationsLeaveEveryFileAsItWas) {
     EXPECT_EQ(ReadFile(a), before_a);
     EXPECT_EQ(ReadFile(out), before_out);
     EXPECT_EQ(listing(dir.str()), names);
+}
+
+TEST_F(PdfLayer, AppendInterruptedBeforeTheRenameKeepsBothFiles) {
+    // A crash between the complete temporary and the rename: the target is
+    // still the old file and the part is still there.
+    const std::string target = ReadFile(dir / "a.pdf"), part = ReadFile(dir / "b.pdf");
+    static std::string left;
+    File_Replace_Seam_Set([](const std::string&, const std::string& temp) {
+        left = temp;
+        return EIO;
+    });
+    std::string why;
+    EXPECT_EQ(PdfAppend(dir / "a.pdf", dir / "b.pdf", &why), 0);
+    File_Replace_Seam_Set(nullptr);
+    EXPECT_NE(why.find(std::strerror(EIO)), std::string::npos) << why;
+    EXPECT_EQ(ReadFile(dir / "a.pdf"), target);
+    EXPECT_EQ(ReadFile(dir / "b.pdf"), part);
+    // What the crash left is a complete joined file, never a half one.
+    EXPECT_EQ(PageTexts(left), "A1|A2|A3|B1|B2|");
 }
 
 TEST_F(PdfLayer, AppendJoinsInPlaceAndKeepsThePart) {
