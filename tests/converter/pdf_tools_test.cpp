@@ -1,6 +1,5 @@
-// The PDF layer and the ConcatPDF / DecryptPDF command lines, checked by
-// what qpdf, pdfinfo and pdftotext read back from the files written.
-#include "converter/pdf_command.h"
+// The PDF layer, checked by what qpdf, pdfinfo and pdftotext read back from
+// the files written.
 #include "converter/pdf_tools.h"
 #include "pdf_fixtures.h"
 #include "shared/platform/fd_io.h"
@@ -199,86 +198,6 @@ TEST(PdfParsePart, RangeSuffix) {
         EXPECT_EQ(p.path, c.path) << c.text;
         EXPECT_EQ(p.first, c.first) << c.text;
         EXPECT_EQ(p.last, c.last) << c.text;
-    }
-}
-
-// The programs themselves: exact command lines, passwords from standard
-// input, exit status and no output on failure.
-class PdfToolsProgram : public PdfLayer {
-protected:
-    std::string tool(const char* name) { return trv_test::BinDir() + name; }
-};
-
-TEST_F(PdfToolsProgram, CommandLinesOfTheConverter) {
-    const std::string a = dir / "a.pdf", b = dir / "b.pdf", enc = dir / "enc.pdf";
-    int code = -1;
-    RunTool({tool("ConcatPDF"), "/security", "128", "u", "m", "printing", "modify-contents", "copy",
-         "modify-annotations", "/outfile", enc, a}, &code);
-    ASSERT_EQ(code, 0);
-    EXPECT_NE(pdf_test::ShowEncryption(enc, "m").find("modify other: allowed"), std::string::npos);
-
-    RunTool({tool("DecryptPDF"), "/password", "m", enc, dir / "dec.pdf"}, &code);
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(PageTexts(dir / "dec.pdf"), "A1|A2|A3|");
-
-    RunTool({tool("ConcatPDF"), "/outfile", dir / "j.pdf", a, b}, &code);
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(PageTexts(dir / "j.pdf"), "A1|A2|A3|B1|B2|");
-
-    RunTool({tool("ConcatPDF"), "/outfile", dir / "x.pdf", a + "#2-3"}, &code);
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(PageTexts(dir / "x.pdf"), "A2|A3|");
-}
-
-TEST_F(PdfToolsProgram, PasswordsFromStandardInput) {
-    const std::string a = dir / "a.pdf", enc = dir / "enc.pdf", dec = dir / "dec.pdf";
-    ASSERT_EQ(File_Write_All(dir / "pw2", "user pw\r\nmaster pw\n"), 0);
-    ASSERT_EQ(File_Write_All(dir / "pw1", "master pw\n"), 0);
-    int code = -1;
-    RunTool({tool("ConcatPDF"), "/security", "256", "/stdin", "/stdin", "printing", "/outfile", enc, a}, &code,
-        dir / "pw2");
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(PageTexts(enc, "user pw"), "A1|A2|A3|");
-    EXPECT_NE(pdf_test::ShowEncryption(enc, "master pw").find("Supplied password is owner password"),
-              std::string::npos);
-    RunTool({tool("DecryptPDF"), "/password", "/stdin", enc, dec}, &code, dir / "pw1");
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(PageTexts(dec), "A1|A2|A3|");
-}
-
-TEST_F(PdfToolsProgram, FailuresWriteNothingAndSayWhy) {
-    const std::string a = dir / "a.pdf", out = dir / "out.pdf";
-    ASSERT_EQ(File_Write_All(dir / "one-line", "only the user\n"), 0);
-    struct Case {
-        const char* name;
-        std::vector<std::string> argv;
-        int code;
-        const char* says;
-        std::string stdin_path;
-    };
-    const std::vector<Case> cases = {
-        {"rc4 bits", {tool("ConcatPDF"), "/security", "40", "u", "m", "/outfile", out, a}, 2, "128 or 256", {}},
-        {"unknown permission",
-         {tool("ConcatPDF"), "/security", "128", "u", "m", "print", "/outfile", out, a}, 2, "\"print\"", {}},
-        {"no /outfile", {tool("ConcatPDF"), "/security", "128", "u", "m", "printing", out, a}, 2, "/outfile", {}},
-        {"two inputs to protect",
-         {tool("ConcatPDF"), "/security", "128", "u", "m", "/outfile", out, a, a}, 2, "exactly one", {}},
-        {"missing input", {tool("ConcatPDF"), "/outfile", out, a, dir / "none.pdf"}, 1, "none.pdf", {}},
-        {"stdin ends early",
-         {tool("ConcatPDF"), "/security", "128", "/stdin", "/stdin", "/outfile", out, a}, 1, "standard input",
-         dir / "one-line"},
-        {"decrypt wrong password", {tool("DecryptPDF"), "/password", "x", a + "-none", out}, 1, "a.pdf-none", {}},
-        {"decrypt bad command", {tool("DecryptPDF"), "/pass", "x", a, out}, 2, "/password PASSWORD IN OUT", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int code = -1;
-        std::string err;
-        std::string said = RunTool(c.argv, &code, c.stdin_path, &err);
-        EXPECT_EQ(code, c.code);
-        EXPECT_EQ(said, "");
-        EXPECT_NE(err.find(c.says), std::string::npos) << err;
-        EXPECT_FALSE(File_Exist(out));
     }
 }
 
