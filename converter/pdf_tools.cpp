@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <sys/stat.h>
@@ -213,9 +214,21 @@ PdfStatus Pdf_Join(const std::string& out, const std::vector<PdfPart>& parts) {
             dest = empty.get();
         }
         QPDFPageDocumentHelper target(*dest);
+        QPDFAcroFormDocumentHelper target_forms(*dest);
         for (std::size_t i = next; i < docs.size(); ++i) {
-            std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(docs[i]->pdf).getAllPages();
-            for (int p = ranges[i].first; p < ranges[i].second; ++p) target.addPage(pages[static_cast<std::size_t>(p)], false);
+            QPDF& src = docs[i]->pdf;
+            // Attributes a page inherits from its page tree must travel with it.
+            src.pushInheritedAttributesToPage();
+            QPDFAcroFormDocumentHelper src_forms(src);
+            const bool forms = src_forms.hasAcroForm();
+            std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(src).getAllPages();
+            for (int p = ranges[i].first; p < ranges[i].second; ++p) {
+                QPDFObjectHandle from = pages[static_cast<std::size_t>(p)].getObjectHandle();
+                QPDFObjectHandle copy = dest->copyForeignObject(from);
+                target.addPage(QPDFPageObjectHelper(copy), false);
+                // Form fields of a copied page join the target's form, or they stop working.
+                if (forms) target_forms.fixCopiedAnnotations(copy, from, src_forms);
+            }
         }
         return write_pdf(*dest, out, no_encryption);
     } catch (std::exception& e) {

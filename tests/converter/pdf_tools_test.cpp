@@ -120,6 +120,26 @@ TEST_F(PdfLayer, JoinAndExtractTakePagesInOrder) {
     }
 }
 
+TEST_F(PdfLayer, FormFieldsOfJoinedPagesStayInTheForm) {
+    // One page with a text field; qpdf rebuilds the cross-reference table.
+    ASSERT_EQ(File_Write_All(dir / "form.txt",
+                             "%PDF-1.7\n"
+                             "1 0 obj << /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >> endobj\n"
+                             "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 300] >> endobj\n"
+                             "3 0 obj << /Type /Page /Parent 2 0 R /Annots [4 0 R] >> endobj\n"
+                             "4 0 obj << /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (hello)"
+                             " /Rect [10 10 200 40] /P 3 0 R >> endobj\n"
+                             "trailer << /Root 1 0 R /Size 5 >>\n%%EOF\n"),
+              0);
+    RunTool({"qpdf", dir / "form.txt", dir / "form.pdf"});
+    ASSERT_TRUE(Pdf_Join(dir / "out.pdf", {{dir / "a.pdf", 0, 0, {}}, {dir / "form.pdf", 0, 0, {}},
+                                           {dir / "form.pdf", 0, 0, {}}}));
+    std::string json = RunTool({"qpdf", "--json", "--json-key=acroform", dir / "out.pdf"});
+    EXPECT_NE(json.find("\"hasacroform\": true"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"fullname\": \"name\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"fullname\": \"name+1\""), std::string::npos) << json;  // the second copy, renamed
+}
+
 TEST_F(PdfLayer, FailedOperationsLeaveEveryFileAsItWas) {
     MakePdf(dir / "out.pdf", 1, "OLD");
     ASSERT_EQ(File_Write_All(dir / "broken.pdf", "%PDF-1.4\nthis is not a PDF\n"), 0);
