@@ -1,6 +1,5 @@
 #include "converter/imaging_kit.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include "shared/fileops.h"
 #include "shared/log.h"
 #include "shared/platform/fd_io.h"
+#include "shared/textutil.h"
 
 namespace trv {
 
@@ -25,8 +25,7 @@ void init_kit() {
 // from bytes, never from a file name, keeps the library from guessing a
 // coder from the content or treating parts of the name as instructions.
 std::string reader_of(const std::string& path) {
-    std::string ext = Path_Split(path).ext;
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string ext = Str_UCase(Path_Split(path).ext);
     if (ext == ".BMP") return "BMP";
     if (ext == ".PNG") return "PNG";
     if (ext == ".JPG" || ext == ".JPEG") return "JPEG";

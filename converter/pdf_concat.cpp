@@ -1,6 +1,5 @@
 #include "converter/pdf_concat.h"
 
-#include <cctype>
 #include <vector>
 
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
+#include "shared/textutil.h"
 #include "shared/ui.h"
 
 namespace trv {
@@ -29,33 +29,9 @@ PdfSecurityWindowFn g_window = nullptr;
 constexpr const char* kNoToolMessage = "暗号設定ソフトウェアが指定されていません";
 constexpr const char* kWindowTitle = "PDFセキュリティ設定";
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-int to_int(const std::string& s) {
-    try {
-        return std::stoi(s);
-    } catch (...) {
-        return 0;
-    }
-}
-
-std::vector<std::string> split(const std::string& text, const std::string& sep) {
-    std::vector<std::string> out;
-    std::string::size_type pos = 0;
-    for (;;) {
-        std::string::size_type at = text.find(sep, pos);
-        out.push_back(text.substr(pos, at - pos));
-        if (at == std::string::npos) return out;
-        pos = at + sep.size();
-    }
-}
-
 std::vector<std::string> words_of(const std::string& text) {
     std::vector<std::string> out;
-    for (std::string& w : split(text, " "))
+    for (std::string& w : Str_Split2(text, " "))
         if (!w.empty()) out.push_back(std::move(w));
     return out;
 }
@@ -68,7 +44,7 @@ int check_pdf(const std::string& path, std::string& message) {
     }
     PathParts parts = Path_Split(path);
     std::string ext = parts.ext.empty() ? std::string() : parts.ext.substr(1);
-    return upper(ext).rfind("PDF", 0) == 0 ? 0 : kPdfNotPdf;
+    return Str_UCase(ext).rfind("PDF", 0) == 0 ? 0 : kPdfNotPdf;
 }
 
 std::string name_of(const std::string& path) { return Path_FileName(path); }
@@ -167,26 +143,26 @@ std::string Pdf_Tool() {
 }
 
 bool Pdf_ToolIsOurs(const std::string& tool) {
-    std::string name = upper(Path_FileName(tool));
+    std::string name = Str_UCase(Path_FileName(tool));
     return name == "CONCATPDF" || name == "CONCATPDF.EXE";
 }
 
 int LoadPdfSecurity() {
     std::string text;
     (void)FileLoad_Buf_Ango(text, PdfSecurity_Path(), Cipher_Key());
-    std::vector<std::string> lines = text.empty() ? std::vector<std::string>{} : split(text, "\r\n");
+    std::vector<std::string> lines = text.empty() ? std::vector<std::string>{} : Str_Split2(text, "\r\n");
     PdfSecurity& s = g_security;
     const std::size_t n = lines.size();
-    if (n >= 1) s.PdfAngoCheck = to_int(lines[0]);
+    if (n >= 1) s.PdfAngoCheck = Lenient_Int(lines[0]);
     if (n >= 2) s.PdfAngoSoft = lines[1];
     if (n >= 3) s.PdfUserPasswd = lines[2];
     if (n >= 4) s.PdfMasterPasswd = lines[3];
     if (n >= 5) s.PdfPermissions = lines[4];
-    if (n >= 6) s.PdfAskEachTime = to_int(lines[5]);
-    if (n >= 7) s.PdfShowPasswd = to_int(lines[6]);
+    if (n >= 6) s.PdfAskEachTime = Lenient_Int(lines[5]);
+    if (n >= 7) s.PdfShowPasswd = Lenient_Int(lines[6]);
     if (n >= 8) s.PdfViewer = lines[7];
-    if (n >= 9) s.PdfView = to_int(lines[8]);
-    if (n >= 10) s.PdfCipherBits = to_int(lines[9]) == 256 ? 256 : 128;
+    if (n >= 9) s.PdfView = Lenient_Int(lines[8]);
+    if (n >= 10) s.PdfCipherBits = Lenient_Int(lines[9]) == 256 ? 256 : 128;
     // Only a tool the user set up asks for the master password: the built-in
     // default must not interrupt every conversion of a user who never protects.
     if (s.PdfMasterPasswd.empty() && !s.PdfAngoSoft.empty() && File_Exist(s.PdfAngoSoft)) {
