@@ -84,20 +84,21 @@ std::string decrypt_tool(const std::string& concat) {
     return folder + "DecryptPDF";
 }
 
-// One protection attempt. True when `path` now holds the protected file.
-bool encrypt_once(const std::string& path, const std::string& tool, const std::string& ext) {
+// One protection attempt. True when `path` now holds the protected file;
+// otherwise `why` may say what went wrong.
+bool encrypt_once(const std::string& path, const std::string& tool, const std::string& ext, std::string& why) {
     const PdfSecurity& s = g_security;
     const std::string bits = s.PdfCipherBits == 256 ? "256" : "128";
     if (Pdf_ToolIsOurs(tool)) {
         PdfPermissions perms;
         std::string bad;
         if (!Pdf_ParsePermissions(words_of(s.PdfPermissions), perms, bad)) {
-            Log_Err("PDF2ANGO: unknown permission word \"" + bad + "\" in the PDF security record");
+            why = "unknown permission word \"" + bad + "\" in the PDF security record";
             return false;
         }
         PdfStatus st = Pdf_Encrypt(path, path, s.PdfUserPasswd, s.PdfMasterPasswd, perms,
                                    bits == "256" ? PdfCipher::Aes256 : PdfCipher::Aes128);
-        if (!st) Log_Err("PDF2ANGO: " + st.error);
+        why = st.error;
         return st.ok;
     }
     const std::string out = temp_output("ANGO$$$", ext);
@@ -240,13 +241,16 @@ int PDF2ANGO(const std::string& path, std::string& message, int ask) {
                                kWindowTitle))
         return 0;
     const std::string ext = Path_Split(path).ext;
+    std::string why;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        if (encrypt_once(path, tool, ext)) return 0;
+        why.clear();
+        if (encrypt_once(path, tool, ext, why)) return 0;
         // An input that is already protected is unprotected first, then tried once more.
-        std::string why;
-        if (attempt == 1 && PDF2UnANGO(path, why, 1) == 0) continue;
+        std::string unused;
+        if (attempt == 1 && PDF2UnANGO(path, unused, 1) == 0) continue;
         break;
     }
+    if (!why.empty()) Log_Err("PDF2ANGO: " + why);
     message = "暗号化エラー " + name_of(path);
     VB_Err(kPdfToolFailed, message, "PDF2ANGO", 0);
     return kPdfToolFailed;
