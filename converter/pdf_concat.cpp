@@ -275,7 +275,8 @@ int PdfConcat(const std::string& target, const std::string& source) {
 }
 
 std::string SecureOutput(const std::string& output, const std::function<void(const std::string&)>& status) {
-    // The menu acts on names ending in upper-case "PDF" only, as it always has.
+    // The menu takes only names ending in upper-case "PDF" ("x.pdf" is left
+    // alone), although PDF2ANGO itself accepts any case.
     if (!File_Exist(output) || output.size() < 3 || output.compare(output.size() - 3, 3, "PDF") != 0) return "";
     auto say = [&](const std::string& text) {
         if (status) status(text);
