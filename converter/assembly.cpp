@@ -1,7 +1,7 @@
 #include "converter/assembly.h"
 
 #include "converter/gs_engine.h"
-#include "converter/pdf_doc.h"
+#include "converter/pdf_tools.h"
 #include "converter/settings.h"
 #include "faxlib/include/m5133.h"
 #include "shared/errmap.h"
@@ -11,6 +11,7 @@
 #include "shared/platform/fd_io.h"
 #include "shared/platform/printers.h"
 #include "shared/text_search.h"
+#include "shared/text_split.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -129,7 +130,7 @@ bool Can_Join(const std::string& format) {
 int Append_Part(const std::string& target, const std::string& part, const std::string& format) {
     if (Str_UCase(format) == "PDF") {
         std::string why;
-        if (Pdf_Append(target, part, why) != 0) {
+        if (!PdfAppend(target, part, &why)) {
             Log_Err("parts kept: " + part + " cannot be appended to " + target + ": " + why);
             return 0;
         }

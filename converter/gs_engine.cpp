@@ -2,7 +2,8 @@
 
 #include "converter/doc_print.h"
 #include "converter/gs_title.h"
-#include "converter/pdf_doc.h"
+#include "converter/imaging_kit.h"
+#include "converter/pdf_tools.h"
 #include "shared/clock.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
@@ -127,9 +128,9 @@ int convert_ps(const std::string& ps, const std::string& out, const GsJob& job) 
         // fonts' Unicode maps, and only gets the job's title. A PDF that
         // cannot be read that way goes through the interpreter, which
         // repairs what it can.
-        std::string why;
-        if (Pdf_Copy_Titled(ps, out, job.title, why) == 0) return 1;
-        Log_Err("K3621: " + ps + " is rewritten by Ghostscript: " + why);
+        PdfStatus copied = Pdf_CopyTitled(ps, out, job.title);
+        if (copied) return 1;
+        Log_Err("K3621: " + ps + " is rewritten by Ghostscript: " + copied.error);
     }
     if (f == "PDF") return GsPdfWrite(ps, out, "a4", "pdfwrite", 0, job.title);
     return GsConvert(ps, out, job.format, job.compression, job.resolution, job.colour, "a4");
@@ -383,11 +384,16 @@ int GsConvert(const std::string& input, const std::string& output, const std::st
     }
     std::string device = Gs_DeviceText(format, compression, resolution, colour);
     if (Str_UCase(format) == "GIF") {
-        // The BMP-to-GIF step needs the imaging kit, which this build does not have yet:
-        // say so instead of leaving a BMP under a GIF name.
-        Log_Err("GIF output is not available yet (no imaging kit): " + output);
-        Msg_Box("GIF形式への変換はまだできません: " + Path_FileName(output));
-        return 0;
+        // Ghostscript has no GIF device: it writes BMP pages under a private
+        // name, and the imaging kit turns each into a GIF of the output's name.
+        PathParts p = Path_Split(output);
+        std::string bmp = p.folder + "$$" + p.base + "." + std::to_string(::getpid()) + ".BMP";
+        int ran = GsPdfWrite(input, bmp, paperSize, device, 0);
+        if (ran && Gif_FromPages(bmp, output) == 0) {
+            Log_Err("K3621: no GIF page could be written: " + output);
+            return 0;
+        }
+        return ran;
     }
     return GsPdfWrite(input, output, paperSize, device, 0);
 }

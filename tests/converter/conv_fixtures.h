@@ -95,6 +95,7 @@ inline std::string Magic(const std::string& path) {
     if (b.compare(0, 2, "BM") == 0) return "BMP";
     if (b[0] == 0x0A && b[2] == 1) return "PCX";
     if (b.compare(0, 2, "%!") == 0) return "PS";
+    if (b.compare(0, 4, "GIF8") == 0) return "GIF";
     return {};
 }
 

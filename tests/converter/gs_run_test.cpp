@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"PNG", "G3", "color", {"-sDEVICE=png16m", "-r200"}, "PNG", true},
         FormatCase{"JPG", "G4", "color", {"-sDEVICE=jpeg", "-r200", "-dJPEGQ=75"}, "JPG", true},
         FormatCase{"BMP", "G3", "mono", {"-sDEVICE=bmpmono", "-r200"}, "BMP", true},
-        FormatCase{"PCX", "G3", "color", {"-sDEVICE=pcx24b", "-r200"}, "PCX", true}),
+        FormatCase{"PCX", "G3", "color", {"-sDEVICE=pcx24b", "-r200"}, "PCX", true},
+        // No GIF device: BMP pages under a private name become the GIF pages.
+        FormatCase{"GIF", "G3", "color", {"-sDEVICE=bmp16m", "-r200"}, "GIF", true}),
     [](const auto& info) {
         std::string n;
         for (char c : std::string(std::string(info.param.format) + "_" + info.param.compression + "_" + info.param.colour)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
