@@ -1,5 +1,6 @@
 #include "fax_io.h"
 
+#include "shared/platform/fd_io.h"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -59,15 +60,7 @@ bool FaxFile::ReadAt(uint64_t off, void* buf, size_t n) const {
 }
 
 bool FaxFile::WriteAt(uint64_t off, const void* buf, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(buf);
-    size_t done = 0;
-    while (done < n && fd_ >= 0) {
-        ssize_t r = ::pwrite(fd_, p + done, n - done, off_t(off + done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        done += size_t(r);
-    }
-    return done == n;
+    return fd_ >= 0 && Fd_PWrite_All(fd_, buf, n, off_t(off)) == 0;
 }
 
 bool FaxFile::Truncate(uint64_t len) { return fd_ >= 0 && ::ftruncate(fd_, off_t(len)) == 0; }
