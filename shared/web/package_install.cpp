@@ -112,7 +112,13 @@ DownloadResult Update_Download(const std::string& folder) {
     std::string dir = folder;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     Dir_Make(dir);
-    return Download_Verified(address, dir + Update_Package_File(), kUpdateMinBytes);
+    DownloadResult r = Download_Verified(address, dir + Update_Package_File(), 0);
+    if (r.status == DownloadStatus::Ok && r.size < kUpdateMinBytes) {
+        ::unlink(r.file->Path().c_str());
+        r.file.reset();
+        r.status = DownloadStatus::TooSmall;
+    }
+    return r;
 }
 
 bool Update_Needed(const VerifiedFile& package) {

@@ -52,7 +52,8 @@ void Package_Launcher_Set(PackageLauncher launcher);
 inline constexpr long long kUpdateMinBytes = 10000;
 
 // Downloads the release package into `folder` (created when missing) and
-// verifies its digest. A download of 9999 bytes or fewer fails.
+// verifies its digest. A package of 9999 bytes or fewer is deleted and
+// reported as TooSmall with its size, which the window shows.
 [[nodiscard]] DownloadResult Update_Download(const std::string& folder);
 // Whether the package differs from the one the update installed last (the
 // digest kept in "<folder>installed.digest" by Update_Install).

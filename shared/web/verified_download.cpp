@@ -121,6 +121,7 @@ DownloadResult Download_Verified(const std::string& address, const std::string& 
     }
     auto keep = [&] {
         r.status = DownloadStatus::Ok;
+        r.size = File_Size(target);
         r.file.emplace(VerifiedFile(target, want));
         return r;
     };

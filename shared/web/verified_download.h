@@ -39,6 +39,7 @@ enum class DownloadStatus {
     NoDigest,  // the server published no digest for the file: nothing downloaded
     Failed,    // the download did not arrive (unreachable, shorter than asked, HTTP error)
     Mismatch,  // the digest did not match: the file was deleted
+    TooSmall,  // the file matched but is smaller than the caller accepts: deleted
 };
 
 struct DownloadResult;
@@ -61,6 +62,7 @@ private:
 struct DownloadResult {
     DownloadStatus status = DownloadStatus::Failed;
     std::string address;               // the (secured) file address last tried, for a manual download
+    long long size = 0;                // bytes of the file that matched (also when TooSmall)
     std::optional<VerifiedFile> file;  // set only when status is Ok
 };
 

@@ -2,6 +2,7 @@
 #include "shared/web/package_install.h"
 #include "shared/web/sha256.h"
 #include "test_util.h"
+#include "web_env.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -42,16 +43,6 @@ struct DownloadServer {
     }};
 };
 
-struct Env {
-    std::vector<std::string> keys;
-    void Set(const std::string& k, const std::string& v) {
-        ::setenv(k.c_str(), v.c_str(), 1);
-        keys.push_back(k);
-    }
-    ~Env() {
-        for (auto& k : keys) ::unsetenv(k.c_str());
-    }
-};
 
 // The update as the about window runs it: download, then install only a verified package.
 InstallStatus run_update(const std::string& folder) {
@@ -105,7 +96,7 @@ TEST(PackageInstall, UpdateInstallsOnlyAVerifiedPackage) {
     DownloadServer server;
     server.package = std::string(20000, 'p');
     trv_test::TempDir root, d;
-    Env env;
+    trv_test::ScopedEnv env;
     env.Set("TRV_ROOT", root.str());
     env.Set("TRV_DOWNLOAD_HOST_1", "127.0.0.1:" + std::to_string(server.http.Port()));
     const std::string folder = d / "update";
@@ -121,13 +112,18 @@ TEST(PackageInstall, UpdateInstallsOnlyAVerifiedPackage) {
     // A package of 9999 bytes or fewer is refused however its digest reads.
     server.package = std::string(9999, 'p');
     server.digest_page = "SHA256=" + Sha256_Hex(server.package) + ";";
+    const DownloadResult small = Update_Download(folder);
+    EXPECT_EQ(small.status, DownloadStatus::TooSmall);
+    EXPECT_EQ(small.size, 9999) << "the window shows the size";
+    EXPECT_FALSE(std::filesystem::exists(package));
     EXPECT_EQ(run_update(folder), InstallStatus::Refused);
     EXPECT_TRUE(g_runs.empty());
 
-    server.package = std::string(20000, 'p');
+    server.package = std::string(10000, 'p'); // the smallest package taken
     server.digest_page = "SHA256=" + Sha256_Hex(server.package) + ";";
     const DownloadResult r = Update_Download(folder);
     ASSERT_TRUE(r.file);
+    EXPECT_EQ(r.size, 10000);
     EXPECT_TRUE(Update_Needed(*r.file));
     EXPECT_EQ(Update_Install(*r.file), InstallStatus::Done);
     ASSERT_EQ(g_runs.size(), 1u);
@@ -135,14 +131,14 @@ TEST(PackageInstall, UpdateInstallsOnlyAVerifiedPackage) {
     EXPECT_FALSE(Update_Needed(*r.file)) << "the same package again needs no update";
 
     // Swapped after the check: not installed.
-    std::ofstream(package, std::ios::binary) << std::string(20000, 'x');
+    std::ofstream(package, std::ios::binary) << std::string(10000, 'x');
     EXPECT_EQ(Update_Install(*r.file), InstallStatus::Changed);
     EXPECT_EQ(g_runs.size(), 1u);
 }
 
 TEST(PackageInstall, NoDownloadServerNoUpdate) {
     trv_test::TempDir root, d;
-    Env env;
+    trv_test::ScopedEnv env;
     env.Set("TRV_ROOT", root.str());
     EXPECT_EQ(Update_Address(), "");
     EXPECT_FALSE(Update_Download(d / "update").file);

@@ -2,6 +2,7 @@
 #include "shared/web/sha256.h"
 #include "shared/web/verified_download.h"
 #include "test_util.h"
+#include "web_env.h"
 
 #include <filesystem>
 #include <fstream>
@@ -47,16 +48,6 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Env {
-    std::vector<std::string> keys;
-    void Set(const std::string& k, const std::string& v) {
-        ::setenv(k.c_str(), v.c_str(), 1);
-        keys.push_back(k);
-    }
-    ~Env() {
-        for (auto& k : keys) ::unsetenv(k.c_str());
-    }
-};
 
 } // namespace
 
@@ -184,7 +175,7 @@ TEST(VerifiedDownload, SupportServersAreTriedInTurn) {
     second.files = {{"GS.EXE", kBytes}};
     second.digests = first.digests;
     trv_test::TempDir root, d;
-    Env env;
+    trv_test::ScopedEnv env;
     env.Set("TRV_ROOT", root.str());
     env.Set("TRV_SUPPORT_HOST_1", first.Host());
     env.Set("TRV_SUPPORT_HOST_2", second.Host());
