@@ -2,6 +2,7 @@
 #include "shared/web/sha256.h"
 #include "shared/web/verified_download.h"
 #include "test_util.h"
+#include "tls_file_server.h"
 #include "web_env.h"
 
 #include <filesystem>
@@ -190,4 +191,25 @@ TEST(VerifiedDownload, SupportServersAreTriedInTurn) {
     // A name is a file of the exe folder, never a path out of it.
     EXPECT_EQ(Support_Download("../GS.EXE", d / "DOWNLOAD", 0).status, DownloadStatus::Failed);
     EXPECT_EQ(first.Fetches("../GS.EXE") + second.Fetches("../GS.EXE"), 0);
+}
+
+TEST(VerifiedDownload, OverHttpsOnlyWithATrustedCertificate) {
+    trv_test::TempDir d, out;
+    trv_test::TlsFileServer server(d);
+    ASSERT_GT(server.Port(), 0) << "openssl and python3 start the test server";
+    server.Publish("app.bin", kBytes, std::string("OK=") + kMd5 + ";SHA256=" + kSha + ";");
+    server.Publish("forged.bin", "abd", std::string("OK=") + kMd5 + ";SHA256=" + kSha + ";");
+
+    // Without the test CA the certificate is unknown: no digest, nothing written.
+    EXPECT_EQ(Download_Verified(server.Url("app.bin"), out / "app.bin", 0).status, DownloadStatus::NoDigest);
+    EXPECT_TRUE(std::filesystem::is_empty(out.str()));
+
+    trv_test::ScopedEnv env;
+    env.Set("TRV_HTTP_CA_FILE", server.CaFile());
+    const DownloadResult r = Download_Verified(server.Url("app.bin"), out / "app.bin", 0);
+    ASSERT_EQ(r.status, DownloadStatus::Ok);
+    EXPECT_EQ(r.file->Digest().kind, DigestKind::Sha256);
+    EXPECT_EQ(read_file(out / "app.bin"), kBytes);
+    EXPECT_EQ(Download_Verified(server.Url("forged.bin"), out / "forged.bin", 0).status, DownloadStatus::Mismatch);
+    EXPECT_FALSE(std::filesystem::exists(out / "forged.bin"));
 }
