@@ -60,7 +60,10 @@ MANPATH="$root/usr/share/man" MANWIDTH=80 man K3621 2>"$work/man.err" | grep -q 
 [ ! -s "$work/man.err" ] || fail "man K3621 warns: $(cat "$work/man.err")"
 
 link=$(readlink "$root/usr/bin/K3621")
-program="$root$link"
+case "$link" in
+/*) program="$root$link" ;;
+*) program="$root/usr/bin/$link" ;;
+esac
 [ -x "$program" ] || fail "/usr/bin/K3621 points to $link, which is not in the package"
 # Converted as an ordinary user would: a user account, its own folder root.
 mkdir -p "$work/trv"
