@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build demo test test-asan fuzz bench install clean
+.PHONY: all deps build demo test test-asan fuzz bench install package clean
 
 all: build
 
@@ -42,5 +42,11 @@ install: build
 	@if [ "$$(id -u)" -eq 0 ]; then cmake --install $(BUILD); else sudo cmake --install $(BUILD); fi
 	@sh scripts/post-install.sh
 
+# The Debian package (CPack) in build-pkg/: programs, libraries, the CUPS
+# backend, man pages, desktop entries; see README "Install from the package".
+BUILD_PKG ?= build-pkg
+package: deps
+	@sh packaging/build-deb.sh . $(BUILD_PKG) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) build-fuzz
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_PKG) build-fuzz

@@ -1,0 +1,136 @@
+#include "shared/web/package_install.h"
+
+#include "shared/fileops.h"
+#include "shared/platform/fd_io.h"
+#include "shared/platform/process.h"
+#include "shared/web/sites.h"
+
+#include <unistd.h>
+
+namespace trv {
+
+namespace {
+
+int run_for_real(const std::vector<std::string>& argv) {
+    ProcessResult r = Process_Run(argv);
+    return r.started ? r.exit_code : -1;
+}
+
+PackageLauncher g_launcher = nullptr;
+
+// A system program's full path, so that pkexec's policy sees the real one.
+std::string system_program(const std::string& name) {
+    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/"})
+        if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
+    const std::string found = Which(name);
+    return found.empty() ? name : found;
+}
+
+InstallStatus launch(const std::string& what) {
+    const PackageLauncher launcher = g_launcher ? g_launcher : run_for_real;
+    return launcher(Package_Install_Argv(what, ::geteuid() == 0)) == 0 ? InstallStatus::Done : InstallStatus::Failed;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string record_path(const VerifiedFile& package) { return Path_Folder(package.Path()) + "/installed.digest"; }
+
+} // namespace
+
+std::vector<std::string> Package_Install_Argv(const std::string& what, bool as_root) {
+    std::vector<std::string> argv;
+    if (!as_root) argv.push_back(system_program("pkexec"));
+    for (const char* word : {"apt-get", "install", "-y", "--no-remove"}) argv.emplace_back(word);
+    argv[as_root ? 0 : 1] = system_program("apt-get");
+    argv.push_back(what);
+    return argv;
+}
+
+void Package_Launcher_Set(PackageLauncher launcher) { g_launcher = launcher; }
+
+bool Package_Name_Valid(const std::string& name) {
+    if (name.size() < 2 || name.size() > 128) return false;
+    auto lower_or_digit = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    if (!lower_or_digit(name[0])) return false;
+    for (char c : name)
+        if (!lower_or_digit(c) && c != '+' && c != '-' && c != '.') return false;
+    return true;
+}
+
+InstallStatus Package_Install(const VerifiedFile& package) {
+    // apt-get takes a word as a file only when it starts with "/" or "./".
+    const std::string& path = package.Path();
+    if (path.empty() || path[0] != '/' || !ends_with(path, ".deb")) return InstallStatus::Refused;
+    if (!package.StillMatches()) return InstallStatus::Changed;
+    return launch(path);
+}
+
+InstallStatus Package_Install_Named(const std::string& name) {
+    if (!Package_Name_Valid(name)) return InstallStatus::Refused;
+    return launch(name);
+}
+
+InstallStatus Ghostscript_Install() { return Package_Install_Named("ghostscript"); }
+
+std::vector<std::string> Printer_Setup_Argv(bool as_root) {
+    std::vector<std::string> argv;
+    if (!as_root) argv.push_back(system_program("pkexec"));
+    argv.push_back(system_program("k3621-setup-printer"));
+    return argv;
+}
+
+InstallStatus Printer_Setup() {
+    const PackageLauncher launcher = g_launcher ? g_launcher : run_for_real;
+    return launcher(Printer_Setup_Argv(::geteuid() == 0)) == 0 ? InstallStatus::Done : InstallStatus::Failed;
+}
+
+std::string Update_Package_File() {
+#if defined(__x86_64__)
+    const char* arch = "amd64";
+#elif defined(__aarch64__)
+    const char* arch = "arm64";
+#elif defined(__i386__)
+    const char* arch = "i386";
+#elif defined(__arm__)
+    const char* arch = "armhf";
+#else
+    const char* arch = "all";
+#endif
+    return std::string(kSuitePackage) + "_" + arch + ".deb";
+}
+
+std::string Update_Address() {
+    const std::string base = Download_Base();
+    return base.empty() ? std::string() : base + "update/" + Update_Package_File();
+}
+
+DownloadResult Update_Download(const std::string& folder) {
+    const std::string address = Update_Address();
+    if (address.empty()) return {};
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    Dir_Make(dir);
+    DownloadResult r = Download_Verified(address, dir + Update_Package_File(), 0);
+    if (r.status == DownloadStatus::Ok && r.size < kUpdateMinBytes) {
+        ::unlink(r.file->Path().c_str());
+        r.file.reset();
+        r.status = DownloadStatus::TooSmall;
+    }
+    return r;
+}
+
+bool Update_Needed(const VerifiedFile& package) {
+    std::string last;
+    if (Path_Read_All(record_path(package), last) != 0) return true;
+    return last != package.Digest().hex;
+}
+
+InstallStatus Update_Install(const VerifiedFile& package) {
+    const InstallStatus s = Package_Install(package);
+    if (s == InstallStatus::Done) (void)File_Replace_Atomic(record_path(package), package.Digest().hex, 0644, false);
+    return s;
+}
+
+} // namespace trv
