@@ -1,0 +1,157 @@
+// The shared dialogs on real widgets; modal windows are answered from the
+// event loop they run, and countdowns are driven tick by tick.
+#include "shared/dialogs/forms.h"
+#include "shared/dialogs/pop_input.h"
+#include "shared/dialogs/pop_msg.h"
+#include "shared/dialogs/pop_pwd.h"
+#include "shared/dialogs/pop_txt.h"
+#include "shared/dialogs/pop_yesno.h"
+#include "shared/fileops.h"
+#include "shared/records.h"
+#include "qt_app.h"
+#include "test_util.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `act` once the next modal window's event loop is running.
+void when_shown(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override { trv_test::EnsureQtApp(); }
+};
+
+TEST_F(Dialogs, YesNoCountdownReturnsThePresetAfterSecondsPlusOneTicks) {
+    struct Case {
+        const char* preset;
+        const char* answer;
+    };
+    for (const Case c : {Case{"NO", "NO"}, Case{"", "YES"}, Case{"OK", "YES"}}) {
+        trv::POP_YESNO box;
+        QStringList captions;
+        when_shown([&] {
+            for (int i = 0; i < 6 && box.isVisible(); ++i) {
+                box.Tick();
+                captions << box.windowTitle();
+            }
+        });
+        EXPECT_EQ(box.Main(nullptr, "続けますか", c.preset, 5, true), c.answer) << c.preset;
+        EXPECT_EQ(captions, QStringList({"4", "3", "2", "1", "0", "-1"}));
+    }
+}
+
+TEST_F(Dialogs, YesNoKeysAndButtons) {
+    const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Y, "YES"}, {Qt::Key_N, "NO"}};
+    for (const auto& [key, answer] : keys) {
+        trv::POP_YESNO box;
+        when_shown([&, key = key] { QTest::keyClick(&box, key); });
+        EXPECT_EQ(box.Main(nullptr, "q", "NO", 0, true), answer);
+    }
+    trv::POP_YESNO box;
+    when_shown([&] { box.findChild<QPushButton*>("X")->click(); });
+    EXPECT_EQ(box.Main(nullptr, "q", "YES", 0, true), "X");
+}
+
+TEST_F(Dialogs, InputEscGivesBackTheOpeningTextEnterTheTyped) {
+    {
+        trv::Pop_Input in;
+        std::string text = "old";
+        when_shown([&] {
+            auto* box = in.findChild<QLineEdit*>("Text1");
+            box->setText("typed");
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(in.Main("名前", "ファイル名の変更", text, false, false, false, true), "old");
+        EXPECT_EQ(text, "old");
+        EXPECT_EQ(in.Answer(), "NG");
+        EXPECT_EQ(in.windowTitle(), "ファイル名の変更");
+    }
+    {
+        trv::Pop_Input in;
+        std::string text = "old";
+        when_shown([&] {
+            auto* box = in.findChild<QLineEdit*>("Text1");
+            box->setText("new");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(in.Main("", "t", text, false, false, false, true), "new");
+        EXPECT_EQ(in.Answer(), "OK");
+    }
+    {
+        trv::Pop_InputBox in;
+        std::string text = "a";
+        when_shown([&] {
+            in.findChild<QPushButton*>("クリア")->click();
+            in.findChild<QPushButton*>("実行")->click();
+        });
+        EXPECT_EQ(in.Main("", "t", text, false, false, false, true), "");
+    }
+}
+
+TEST_F(Dialogs, PasswordCheckIgnoresLetterCaseAndCancelGivesFalse) {
+    trv::Pop_PWD pwd;
+    when_shown([&] {
+        pwd.findChild<QLineEdit*>("Text1")->setText("SeCrEt");
+        pwd.findChild<QPushButton*>("実行")->click();
+    });
+    EXPECT_TRUE(pwd.Main_Check("secret", true, "パスワード", true));
+
+    std::string entry = "x";
+    when_shown([&] { pwd.findChild<QPushButton*>("キャンセル")->click(); });
+    EXPECT_FALSE(pwd.Main(entry, true, "パスワード", true));
+    EXPECT_EQ(entry, "");
+}
+
+TEST_F(Dialogs, TextWindowCreatesAMissingFileWithTheText) {
+    trv_test::TempDir dir;
+    const std::string file = dir / "memo.txt";
+    trv::Pop_txt t;
+    std::string text = "一行目";
+    when_shown([&] {
+        t.close();  // the close box is refused
+        EXPECT_TRUE(t.isVisible());
+        t.findChild<QPushButton*>("戻る")->click();
+    });
+    EXPECT_TRUE(t.Main(text, file, "メモ", true, false, true));
+    std::string back;
+    ASSERT_EQ(trv::FileLoad_Buf(back, file), 0);
+    EXPECT_EQ(back, "一行目");
+}
+
+TEST_F(Dialogs, TimedMessageClosesOnItsLastTick) {
+    trv::Pop_msg m;
+    QStringList captions;
+    when_shown([&] {
+        while (m.isVisible()) {
+            m.Tick();
+            captions << m.windowTitle();
+        }
+    });
+    m.Main("clip /a.PDF", 3, true, "確認");
+    EXPECT_EQ(captions, QStringList({"2", "1", "1"}));
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(Dialogs, ComboSelectTakesTheEqualEntryElseTheFirst) {
+    QComboBox c;
+    c.addItems({"PDF", "TIF"});
+    trv::Combo_Select(&c, "TIF");
+    EXPECT_EQ(c.currentText(), "TIF");
+    trv::Combo_Select(&c, "XYZ");
+    EXPECT_EQ(c.currentText(), "PDF");
+    c.setEditable(true);
+    trv::Combo_Select(&c, "XYZ");
+    EXPECT_EQ(c.currentText(), "XYZ");
+}
+
+} // namespace
