@@ -195,8 +195,9 @@ int Session_Main() {
         std::fprintf(stderr, "K3621 --session: no display, no session to serve\n");
         return 1;
     }
-    // The session shows results with the user's own settings, read once.
-    if (!Uid_Init()) return 0;
+    // The session shows results with the user's own settings, read once. It
+    // asks no registration at login: the converter itself does when started.
+    Root_Init();
     Job().UserFolder = Trv_Folders().user;
     ConverterSettings& s = Settings();
     s = ConverterSettings{};

@@ -36,6 +36,8 @@ int Session_Windows_Run() {
         w->ShowResult();
         w->raise();
         w->activateWindow();
+        std::printf("K3621 --session: %s\n", r.output.c_str());
+        std::fflush(stdout);
     });
     const int code = QApplication::exec();
     // The socket goes with the session.
