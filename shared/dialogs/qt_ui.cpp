@@ -81,7 +81,9 @@ bool QtUi::Input(const std::string& prompt, const std::string& title, std::strin
 }
 
 bool QtUi::SaveFileName(const std::string& title, const std::string& start, std::string& chosen) {
-    QString r = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString::fromStdString(start));
+    // The caller asks its own overwrite question ("同じファイルが存在します．上書きしますか").
+    QString r = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString::fromStdString(start),
+                                             QString(), nullptr, QFileDialog::DontConfirmOverwrite);
     if (r.isEmpty()) return false;
     chosen = r.toStdString();
     return true;
