@@ -12,6 +12,24 @@
 
 namespace trv {
 
+Form1* Session_Open_Result(const SessionResult& r) {
+    if (!File_Exist(r.output)) return nullptr;
+    ConverterSettings s = Settings();
+    s.WorkFolder = Path_Split(r.output).folder;
+    ResultView v;
+    Result_Open(v, Path_FileName(r.output));
+    v.outFile = r.output;
+    v.psFile = r.psFile;
+    v.pdfImg = r.pdfImg;
+    auto* w = new Form1(v, s, false);
+    w->ShowResult();
+    w->raise();
+    w->activateWindow();
+    std::printf("K3621 --session: %s\n", r.output.c_str());
+    std::fflush(stdout);
+    return w;
+}
+
 int Session_Windows_Run() {
     const std::string path = Session_SocketPath();
     int err = 0;
@@ -24,20 +42,7 @@ int Session_Windows_Run() {
     QSocketNotifier notifier(listener.get(), QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
         SessionResult r;
-        if (!Session_Accept(listener.get(), r) || !File_Exist(r.output)) return;
-        ConverterSettings s = Settings();
-        s.WorkFolder = Path_Split(r.output).folder;
-        ResultView v;
-        Result_Open(v, Path_FileName(r.output));
-        v.outFile = r.output;
-        v.psFile = r.psFile;
-        v.pdfImg = r.pdfImg;
-        auto* w = new Form1(v, s, false);
-        w->ShowResult();
-        w->raise();
-        w->activateWindow();
-        std::printf("K3621 --session: %s\n", r.output.c_str());
-        std::fflush(stdout);
+        if (Session_Accept(listener.get(), r)) (void)Session_Open_Result(r);
     });
     const int code = QApplication::exec();
     // The socket goes with the session.

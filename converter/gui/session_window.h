@@ -2,6 +2,11 @@
 // The session side of the hand-off: results that arrive on the session's
 // socket each open a main window.
 namespace trv {
+struct SessionResult;
+class Form1;
+// Opens the main window for one result taken from the socket; nullptr when
+// the output does not exist (nothing to show).
+Form1* Session_Open_Result(const SessionResult& r);
 // Listens until the session ends; the exit code.
 int Session_Windows_Run();
 } // namespace trv
