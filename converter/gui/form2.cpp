@@ -255,13 +255,11 @@ void Form2::Fill() {
     ango_->setText(QString::fromStdString(s.PdfAngoSoft));
     fileDate_->setChecked(s.FileDate == 1);
 
-    std::string caption = main_ ? main_->windowTitle().toStdString() : Program_Name() + " TIF PDF";
-    if (std::size_t dash = caption.find('-'); dash != std::string::npos) caption = Str_Trim(caption.substr(0, dash));
-    caption = Str_Replace(caption, Str_UCase(Program_Name()), "");
-    if (std::size_t slash = caption.find('/'); slash != std::string::npos)
-        setWindowTitle(QString::fromStdString(caption.substr(0, slash)));
-    sendTo_->setText(QString::fromStdString(
-        SendTo_ButtonCaption(main_ ? main_->windowTitle().toStdString() : Program_Name() + " TIF PDF")));
+    // A main window caption that names a kind of job ("K3621 FAX/TIF") names this window too.
+    const std::string caption = main_ ? main_->windowTitle().toStdString() : Program_Name() + " TIF PDF";
+    if (caption.substr(0, caption.find('-')).find('/') != std::string::npos)
+        setWindowTitle(QString::fromStdString(SendTo_Name(caption)));
+    sendTo_->setText(QString::fromStdString(SendTo_ButtonCaption(caption)));
 }
 
 void Form2::ShowSettings() {
