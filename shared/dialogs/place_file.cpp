@@ -10,7 +10,10 @@ namespace trv {
 
 bool Place_Read(const std::string& path, WinPlace& p) {
     std::string text;
-    if (Path_Read_All(path, text) != 0) return false;
+    return Path_Read_All(path, text) == 0 && Place_Parse(text, p);
+}
+
+bool Place_Parse(const std::string& text, WinPlace& p) {
     std::istringstream in(text);
     int v[4];
     for (int& x : v) {
@@ -18,7 +21,9 @@ bool Place_Read(const std::string& path, WinPlace& p) {
         if (!std::getline(in, line)) return false;
         char* end = nullptr;
         long n = std::strtol(line.c_str(), &end, 10);
-        if (end == line.c_str() || n < -1000000000L || n > 1000000000L) return false;
+        // A million twips is some 17 metres: anything beyond is no place of a window,
+        // and twips times a resolution must stay within an int.
+        if (end == line.c_str() || n < -1000000L || n > 1000000L) return false;
         x = static_cast<int>(n);
     }
     p = {v[0], v[1], v[2], v[3]};

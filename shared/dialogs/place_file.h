@@ -9,6 +9,8 @@ struct WinPlace {
     int top = 0, left = 0, height = 0, width = 0;
 };
 
+// The file's text: false unless it holds four numbers, one a line.
+[[nodiscard]] bool Place_Parse(const std::string& text, WinPlace& p);
 // false when the file is missing or does not hold four numbers.
 [[nodiscard]] bool Place_Read(const std::string& path, WinPlace& p);
 // 0 or an errno; the file is replaced whole.
