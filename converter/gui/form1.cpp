@@ -28,8 +28,8 @@ namespace trv {
 
 namespace {
 
-// Designed size and the widths of the controls, in twips.
-constexpr int kDesignedWidth = 8970;
+// The window as laid out and the widths of its controls, in twips.
+constexpr int kLaidOutWidth = 8970;
 constexpr int kMinWidth = 7530;
 constexpr int kButtonWidth = 750;
 constexpr const char* kDeliver[] = {"表示", "Mail", "保存", "削除", "終了"};
@@ -90,7 +90,7 @@ Form1::Form1(const ResultView& view, const ConverterSettings& settings, bool end
 
     const int h = Twips_ToPixels(this, 28 * 15) + Twips_ToPixels(this, 24 * 15) + 8;
     central->setMinimumHeight(h);
-    resize(Twips_ToPixels(this, kDesignedWidth), sizeHint().height());
+    resize(Twips_ToPixels(this, kLaidOutWidth), sizeHint().height());
     loadHeight_ = height();
     setFixedHeight(loadHeight_);
     setMinimumWidth(Twips_ToPixels(this, kMinWidth));
