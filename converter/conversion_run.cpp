@@ -9,6 +9,8 @@
 #include "shared/textutil.h"
 #include "shared/ui.h"
 
+#include <vector>
+
 namespace trv {
 
 namespace {
@@ -17,19 +19,25 @@ bool yes(const std::string& question) {
     return Msg_Box(question, Buttons::YesNo) == static_cast<int>(Answer::Yes);
 }
 
-// "<folder><base>.*": every file of one base name. An empty base would match
-// every dotted file of the folder, so it deletes nothing.
-void delete_base(const std::string& folder, const std::string& base) {
-    if (!base.empty()) File_del(folder + base + ".*");
+// "<folder><base>.*": every file of one base name but `keep`. An empty base
+// would match every dotted file of the folder, so it deletes nothing.
+void delete_base(const std::string& folder, const std::string& base, const std::string& keep) {
+    if (base.empty()) return;
+    std::vector<std::string> names;
+    (void)File_List(names, folder + base + ".*");
+    for (const std::string& n : names)
+        if (folder + n != keep) File_del(folder + n);
 }
 
-// Removes the PostScript, trashes the output and the other files of its base names.
+// Removes the PostScript, trashes the output and deletes the other files of
+// its base names. An output the wastebasket did not take stays where it is:
+// deleting it outright would leave the user no way back.
 void remove_result(const ResultView& v, const ConverterSettings& s) {
     const std::string path = Result_Path(v, s);
     if (!v.psFile.empty()) File_del(v.psFile);
-    (void)File_Trash(path);
-    delete_base(s.WorkFolder, Path_Split(v.name).base);
-    if (v.firstBase != Path_Split(v.name).base) delete_base(s.WorkFolder, v.firstBase);
+    const std::string keep = File_Trash(path) == 1 ? std::string() : path;
+    delete_base(s.WorkFolder, Path_Split(v.name).base, keep);
+    if (v.firstBase != Path_Split(v.name).base) delete_base(s.WorkFolder, v.firstBase, keep);
 }
 
 int run_viewer(const std::string& viewer, const std::string& path) {

@@ -114,14 +114,18 @@ TEST_F(Result, DeleteRemovesBothBaseNamesAndReportsWhetherTheOutputIsGone) {
     EXPECT_TRUE(exists("other.PDF"));
 }
 
-TEST_F(Result, DeleteOfAnOutputThatCannotBeRemovedKeepsTheWindow) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root removes files from any folder";
-    show("locked.PDF");
-    ASSERT_EQ(::chmod(s.WorkFolder.c_str(), 0555), 0);
-    ui.answers = {Answer::Yes};
+TEST_F(Result, AnOutputTheWastebasketCannotTakeIsKeptWithItsWindow) {
+    show("kept.PDF");
+    make("kept.TIF");
+    // A data folder that cannot be made: the wastebasket refuses the file.
+    ASSERT_EQ(trv::File_Write_All(home / "file", "x"), 0);
+    ::setenv("XDG_DATA_HOME", (home / "file/data").c_str(), 1);
+    ui.answers = {Answer::Yes, Answer::Yes};
     EXPECT_FALSE(trv::Result_Delete(v, s));
-    ::chmod(s.WorkFolder.c_str(), 0755);
-    EXPECT_TRUE(exists("locked.PDF"));
+    EXPECT_TRUE(exists("kept.PDF"));
+    EXPECT_FALSE(exists("kept.TIF"));  // the other files of the name still go
+    trv::Result_Quit(v, s);
+    EXPECT_TRUE(exists("kept.PDF"));
 }
 
 TEST_F(Result, SaveKeepsTheOutputsExtensionAndRemembersTheFolder) {

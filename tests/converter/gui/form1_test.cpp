@@ -112,6 +112,17 @@ TEST_F(MainWindow, DeleteClosesOnlyOnceTheOutputIsGone) {
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(MainWindow, DeleteOfAnOutputThatCannotBeRemovedKeepsTheWindow) {
+    open("a.PDF");
+    // A data folder that cannot be made: the wastebasket refuses the file.
+    ASSERT_EQ(trv::File_Write_All(home / "file", "x"), 0);
+    ::setenv("XDG_DATA_HOME", (home / "file/data").c_str(), 1);
+    ui.answers = {trv::Answer::Yes};
+    QTest::mouseClick(child<QPushButton>("Command1_3"), Qt::LeftButton);
+    EXPECT_TRUE(exists("a.PDF"));
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(MainWindow, KeysBeforeTheControls) {
     open("a.PDF");
     auto* combo = child<QComboBox>("Combo2");
