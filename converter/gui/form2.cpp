@@ -1,5 +1,8 @@
 #include "converter/gui/form2.h"
 
+#include "converter/gui/pop_gs.h"
+#include "converter/gui/pop_printer.h"
+
 #include "converter/gs_engine.h"
 #include "converter/settings.h"
 #include "converter/shortcuts.h"
@@ -57,21 +60,7 @@ QComboBox* list(QWidget* parent, const char* name, std::initializer_list<const c
 std::string text_of(const QLineEdit* b) { return b->text().toStdString(); }
 std::string text_of(const QComboBox* c) { return c->currentText().toStdString(); }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string out;
-    for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
-    return out;
-}
-
 bool yes(const std::string& q) { return Msg_Box(q, Buttons::YesNo) == static_cast<int>(Answer::Yes); }
-
-// The desktop's printer settings (the CUPS web page when no tool is there).
-void printers_folder() {
-    ProcessOptions o;
-    o.wait = false;
-    if (!Which("system-config-printer").empty()) (void)Process_Run({"system-config-printer"}, o);
-    else (void)Desktop_Open("http://localhost:631/printers/");
-}
 
 } // namespace
 
@@ -204,7 +193,7 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
         Pop_GS gs(this);
         gs.Main();
     });
-    connect(bar->addAction("【プリンタの設定】"), &QAction::triggered, this, &printers_folder);
+    connect(bar->addAction("【プリンタの設定】"), &QAction::triggered, this, &Printers_Folder);
     QMenu* dl = bar->addMenu("Download - PDF Viewer ");
     connect(dl->addAction("xChange"), &QAction::triggered, this, [] {
         // A PDF viewer for Linux desktops, from the distribution's own packages.
@@ -322,144 +311,6 @@ bool Form2::eventFilter(QObject* o, QEvent* e) {
 void Form2::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     if (status_) status_->clearMessage();
-}
-
-Pop_Printer::Pop_Printer(QWidget* parent) : QDialog(parent) {
-    setObjectName("Pop_Printer");
-    setWindowTitle("プリンタ選択");
-    auto* grid = new QGridLayout(this);
-    auto* bar = new QMenuBar(this);
-    grid->setMenuBar(bar);
-    connect(bar->addAction("【プリンタの設定】"), &QAction::triggered, this, &printers_folder);
-    auto* listw = new QListWidget(this);
-    listw->setObjectName("List1");
-    auto* set = new QPushButton("設定", this);
-    set->setObjectName("CMD_LUP_SET");
-    auto* ret = new QPushButton("戻る", this);
-    ret->setObjectName("CMD_LUP_RET");
-    grid->addWidget(listw, 0, 0, 1, 2);
-    grid->addWidget(set, 1, 0);
-    grid->addWidget(ret, 1, 1);
-    connect(set, &QPushButton::clicked, this, [this, listw] {
-        msg_ = listw->currentItem() ? listw->currentItem()->text().toStdString() : std::string();
-        accept();
-    });
-    connect(ret, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Pop_Printer::Fill(const std::string& current) {
-    msg_ = current.empty() ? Printer_Default() : current;
-    auto* listw = findChild<QListWidget*>("List1");
-    listw->clear();
-    for (const std::string& p : Printer_List()) {
-        listw->addItem(QString::fromStdString(p));
-        if (p == msg_) listw->setCurrentRow(listw->count() - 1);
-    }
-}
-
-std::string Pop_Printer::Main(const std::string& current) {
-    Fill(current);
-    Form_Center(this);
-    if (exec() != QDialog::Accepted) msg_.clear();  // "戻る" and Esc
-    return msg_;
-}
-
-Pop_GS::Pop_GS(QWidget* parent) : QDialog(parent) { setObjectName("Pop_GS"); }
-
-std::vector<std::vector<std::string>> Pop_GS::SetupCommands(bool haveGs, bool root) {
-    std::vector<std::vector<std::string>> cmds;
-    if (!haveGs) {
-        std::vector<std::string> apt = {"apt-get", "install", "-y", "ghostscript"};
-        if (!root) apt.insert(apt.begin(), "pkexec");
-        cmds.push_back(apt);
-    }
-    std::vector<std::string> printer = {"k3621-setup-printer"};
-    if (!root) printer.insert(printer.begin(), "pkexec");
-    cmds.push_back(printer);
-    return cmds;
-}
-
-void Pop_GS::Main() {
-    setWindowTitle("GS SETUP");
-    auto* grid = new QGridLayout(this);
-    auto* bar = new QMenuBar(this);
-    grid->setMenuBar(bar);
-    auto* frame = new QGroupBox("GS EXEの指定", this);
-    auto* fl = new QHBoxLayout(frame);
-    auto* box = new QLineEdit(frame);
-    box->setObjectName("Text1");
-    fl->addWidget(box);
-    auto* browse = new QPushButton("参照", frame);
-    fl->addWidget(browse);
-    grid->addWidget(frame, 0, 0, 1, 4);
-    auto* listw = new QComboBox(this);
-    listw->addItems({"GS856W32", "GS705W32"});
-    grid->addWidget(listw, 1, 0);
-    auto* setup = new QPushButton("セットアップ", this);
-    auto* change = new QPushButton("【プログラムの変更】", this);
-    auto* printers = new QPushButton("【プリンタ】", this);
-    auto* close = new QPushButton("閉", this);
-    grid->addWidget(setup, 1, 1);
-    grid->addWidget(change, 1, 2);
-    grid->addWidget(printers, 1, 3);
-    grid->addWidget(close, 2, 3);
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    grid->addWidget(status, 3, 0, 1, 4);
-
-    if (GsPath().empty()) (void)GsLocate();
-    box->setText(QString::fromStdString(GsPath()));
-    change->setEnabled(!GsPath().empty());
-    if (GsPath().empty()) status->showMessage(" SETUP を実行してください");
-
-    connect(browse, &QPushButton::clicked, this, [box] {
-        std::string chosen;
-        if (Ui().OpenFileName("", box->text().toStdString(), "*.exe|*", chosen) && File_Exist(chosen)) {
-            GsPath() = chosen;
-            box->setText(QString::fromStdString(chosen));
-        }
-    });
-    connect(setup, &QPushButton::clicked, this, [status] {
-        // What is missing on this machine: the interpreter from the package
-        // manager, then the converter's printer.
-        for (const auto& cmd : SetupCommands(GsLocate() == 1, ::geteuid() == 0)) {
-            status->showMessage(QString::fromStdString(joined(cmd)));
-            ProcessResult r = Process_Run(cmd);
-            if (!r.started || r.exit_code != 0) {
-                (void)Msg_Box(joined(cmd) + " : " + std::to_string(r.exit_code));
-                break;
-            }
-        }
-        status->clearMessage();
-        printers_folder();
-    });
-    connect(change, &QPushButton::clicked, this, [] {
-        if (yes("「プログラムの変更と削除」を開きます")) {
-            ProcessOptions o;
-            o.wait = false;
-            (void)Process_Run({"x-terminal-emulator", "-e", "aptitude"}, o);
-        }
-    });
-    connect(printers, &QPushButton::clicked, this, &printers_folder);
-    connect(close, &QPushButton::clicked, this, [this, box] {
-        const std::string t = box->text().toStdString();
-        if (!t.empty() && File_Exist(t)) {
-            GsPath() = t;
-            (void)Dir_Make(Path_Folder(Gs_Location_File()));
-            (void)FileSave_BUF(t, Gs_Location_File());
-        } else if (!t.empty()) {
-            (void)Msg_Box(t + "ファイルが見つかりません:");
-        }
-        hide();
-        done(0);
-    });
-    connect(bar->addAction("GS URL > Open"), &QAction::triggered, this, [] {
-        const std::string url = "https://www.ghostscript.com/";
-        if (Msg_Box("次のURLを開きます\r\n" + url, Buttons::YesNo) != static_cast<int>(Answer::No))
-            (void)Desktop_Open(url);
-    });
-    Form_Center(this);
-    exec();
 }
 
 } // namespace trv

@@ -41,27 +41,4 @@ private:
     QStatusBar* status_;
 };
 
-// The printer choice ("プリンタ選択"): the chosen printer, or "".
-class Pop_Printer : public QDialog {
-public:
-    explicit Pop_Printer(QWidget* parent = nullptr);
-    // Lists the printers and selects `current` (the default printer when empty).
-    void Fill(const std::string& current);
-    std::string Main(const std::string& current);
-    [[nodiscard]] const std::string& Msg() const { return msg_; }
-
-private:
-    std::string msg_;
-};
-
-// "GS SETUP": where the interpreter is, and what to install when it is missing.
-class Pop_GS : public QDialog {
-public:
-    explicit Pop_GS(QWidget* parent = nullptr);
-    void Main();
-    // The commands "セットアップ" runs for what is missing: the interpreter
-    // through the package manager, the converter's printer.
-    [[nodiscard]] static std::vector<std::vector<std::string>> SetupCommands(bool haveGs, bool root);
-};
-
 } // namespace trv
