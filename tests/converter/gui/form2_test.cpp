@@ -1,25 +1,18 @@
 // The settings window: filled from the file's own lines, saved back.
 #include "converter/gui/form2.h"
-#include "converter/gui/pop_gs.h"
-#include "converter/gui/pop_printer.h"
 
 #include "answers_ui.h"
 #include "conv_fixtures.h"
 #include "qt_app.h"
 #include "shared/codepage.h"
 #include "shared/identity.h"
-#include "shared/platform/process.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QListWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
