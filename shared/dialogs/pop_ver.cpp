@@ -11,6 +11,7 @@
 #include "shared/platform/sysinfo.h"
 #include "shared/textutil.h"
 #include "shared/ui.h"
+#include "shared/web/sites.h"
 
 #include <QDialog>
 #include <QMenuBar>
@@ -99,9 +100,18 @@ void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool 
         show_file(Exe_Folder() + prog + "_ReadMe.txt", "プログラム-メモ", &d);
     });
     QMenu* support = bar->addMenu("サポート");
-    support->addAction("ホームページ");
-    support->addAction("マニュアル");
-    support->addAction("ヘルプ");
+    const std::pair<const char*, std::string> pages[] = {
+        {"ホームページ", ""}, {"マニュアル", "exe/" + prog + ".HTM"}, {"ヘルプ", "cgi-bin/k3230.cgi/menu"}};
+    for (const auto& [caption, tail] : pages) {
+        QObject::connect(support->addAction(caption), &QAction::triggered, &d, [tail = tail] {
+            const std::string base = Support_Base(0);
+            if (base.empty()) {
+                (void)Msg_Box("サポートサーバが設定されていません");  // an installation setting
+                return;
+            }
+            if (yes("次のURLを開きます\r\n" + base + tail)) (void)Desktop_Open(base + tail);
+        });
+    }
     QObject::connect(bar->addAction("【ログ-EXE】"), &QAction::triggered, &d,
                      [&d] { show_file(Log_Err_Path(), "ERR LOG", &d); });
     QObject::connect(bar->addAction("【DOS】"), &QAction::triggered, &d, [] {
