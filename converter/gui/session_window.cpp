@@ -13,7 +13,6 @@
 namespace trv {
 
 Form1* Session_Open_Result(const SessionResult& r) {
-    if (!File_Exist(r.output)) return nullptr;
     ConverterSettings s = Settings();
     s.WorkFolder = Path_Split(r.output).folder;
     ResultView v;
