@@ -85,15 +85,29 @@ TEST(SessionSocket, AnotherUsersJobNeverReachesTheSession) {
     int err = 0;
     trv::Fd fd = trv::Session_Listen(path, err);
     ASSERT_TRUE(fd) << err;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        ::_exit(trv::Session_Send({"/w/a.PDF", "", 0}, path));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);  // not delivered
+    auto send_as_nobody = [&] {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            ::_exit(trv::Session_Send({"/w/a.PDF", "", 0}, path));
+        }
+        return pid;
+    };
+    auto delivered = [](pid_t pid) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status));
+        return WEXITSTATUS(status);
+    };
+    // The socket's mode keeps the other user out.
+    EXPECT_EQ(delivered(send_as_nobody()), 0);
+    // Even through a socket others may open, the listener hears only its own user.
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    pid_t pid = send_as_nobody();
+    trv::SessionResult got;
+    EXPECT_EQ(trv::Session_Accept(fd.get(), got), 0);
+    EXPECT_TRUE(got.output.empty());
+    EXPECT_EQ(delivered(pid), 0);
 }
 
 } // namespace
