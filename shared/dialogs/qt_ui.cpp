@@ -61,6 +61,9 @@ Answer QtUi::Message(const std::string& text, const std::string& title, Buttons 
     box.setText(QString::fromStdString(text));
     box.setStandardButtons(to_qt(buttons));
     if (def != Answer::None) box.setDefaultButton(default_button(def));
+    // Without an icon of its own, a notice (OK only) shows the exclamation
+    // mark and a question the question mark.
+    if (icon == Icon::None) icon = buttons == Buttons::Ok ? Icon::Exclamation : Icon::Question;
     switch (icon) {
     case Icon::None: break;
     case Icon::Info: box.setIcon(QMessageBox::Information); break;

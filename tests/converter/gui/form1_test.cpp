@@ -88,6 +88,14 @@ TEST_F(MainWindow, CaptionsListsAndStatus) {
     EXPECT_EQ(status(), "a.PDF = 1,234");
 }
 
+TEST_F(MainWindow, APressInTheNameBoxSelectsTheWholeName) {
+    open("a.PDF");
+    auto* name = child<QLineEdit>("Text1");
+    name->deselect();
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(name->selectedText(), "a.PDF");
+}
+
 TEST_F(MainWindow, PdfOfPageImagesSelectsItsEntry) {
     open("a.PDF", 1);
     EXPECT_EQ(child<QComboBox>("Combo2")->currentText(), "PDFimg");
