@@ -44,6 +44,8 @@ void Pop_msg::Main(const std::string& message, int seconds, bool modal, const st
     }
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();
+    // Once more on top shortly after showing: a window opened meanwhile may have covered it.
+    QTimer::singleShot(200, this, [this] { raise(); });
     if (seconds > 0) {
         QEventLoop wait;
         connect(timer_, &QTimer::timeout, &wait, [&] {
