@@ -200,6 +200,17 @@ TEST_F(MainWindow, SaveWritesTheCopyUnderTheOutputsExtension) {
     EXPECT_TRUE(trv::File_Exist(there / "b.PDF"));
 }
 
+TEST_F(MainWindow, ReconvertToPdfImgThroughTheList) {
+    if (trv::Which("gs").empty() || trv::Which("tiff2pdf").empty()) GTEST_SKIP() << "no gs or tiff2pdf";
+    open("job.PDF");
+    child<QComboBox>("Combo2")->setCurrentText("PDFimg");
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>("Text1")->text(), "job.PDF");
+    EXPECT_FALSE(exists("job.TIF"));
+    EXPECT_EQ(conv_test::Magic(s.WorkFolder + "job.PDF"), "PDF");
+    EXPECT_EQ(status(), "変換終了 " + trv::Size_Text(trv::File_Size(s.WorkFolder + "job.PDF")));
+}
+
 TEST_F(MainWindow, ClosingStoresThePlaceInTwips) {
     open("a.PDF");
     w->close();
