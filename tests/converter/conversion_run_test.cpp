@@ -186,6 +186,7 @@ TEST_F(Result, ReconvertToPdfImgLeavesNoTiff) {
     EXPECT_EQ(v.pdfImg, 1);
     EXPECT_FALSE(exists("job.TIF"));
     EXPECT_EQ(conv_test::Magic(s.WorkFolder + "job.PDF"), "PDF");
+    EXPECT_GT(trv::File_Size(s.WorkFolder + "job.PDF"), 100);  // the page image, not the stand-in
     EXPECT_EQ(status, "変換終了 " + trv::Size_Text(trv::File_Size(s.WorkFolder + "job.PDF")));
 
     ASSERT_EQ(trv::Reconvert(v, s, "PNG", status), 1);
