@@ -34,6 +34,9 @@ protected:
         ASSERT_TRUE(r.started && r.exit_code == 0) << "private cupsd did not start";
         started_ = true;
         ::setenv("CUPS_SERVER", (dir_.str() + "cups/cups.sock").c_str(), 1);
+        // A user's own default (~/.cups/lpoptions) would come before the server's.
+        home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
+        ::setenv("HOME", dir_.str().c_str(), 1);
         for (const char* p : {"TRVA", "TRVB"})
             ASSERT_EQ(run({"lpadmin", "-p", p, "-E", "-v", "k3621:/", "-m", "drv:///sample.drv/generic.ppd"}), 0);
         ASSERT_EQ(run({"lpadmin", "-d", "TRVB"}), 0);
@@ -43,6 +46,7 @@ protected:
             (void)trv::Process_Run(
                 {"/bin/sh", trv_test::SourceDir() + "tests/converter/private_cupsd.sh", "stop", dir_.str() + "cups"});
         ::unsetenv("CUPS_SERVER");
+        if (started_) ::setenv("HOME", home_.c_str(), 1);
     }
     static int run(const std::vector<std::string>& argv) {
         trv::ProcessOptions opt;
@@ -52,6 +56,7 @@ protected:
     }
     trv_test::TempDir dir_;
     bool started_ = false;
+    std::string home_;
 };
 
 TEST_F(PrinterWindow, EmptyBoxPreselectsTheDefaultAndBackLeavesTheBox) {
