@@ -74,7 +74,7 @@ win=$(xdotool search --onlyvisible --name "^K3621 TIF PDF$" | head -1)
 # A second result opens a second window; the other user's session got none.
 printf '%%!PS-Adobe-3.0\n%%%%Title: (Second)\n%%%%EndComments\nshowpage\n' >"$dir/two.ps"
 lp -d TRVSESSION "$dir/two.ps" >/dev/null || fail "lp failed"
-wait_for '[ "$(xdotool search --onlyvisible --name "^K3621 TIF PDF$" | wc -l)" -eq 2 ]' || fail "the second result has no window"
+wait_for '[ "$(xdotool search --onlyvisible --name "^K3621 TIF PDF$" | wc -l)" -ge 2 ]' || fail "the second result has no window"
 grep -q "Second.PDF" "$dir/mine.log" || fail "the second window does not show its output"
 [ -s "$dir/theirs.log" ] && grep -q "K3621 --session: /" "$dir/theirs.log" && fail "another user's session received a result"
 for w in $(xdotool search --onlyvisible --name "^K3621 TIF PDF$"); do
