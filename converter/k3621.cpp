@@ -1,6 +1,8 @@
 #include "converter/k3621.h"
 
+#include "converter/session_link.h"
 #include "converter/startup.h"
+#include "shared/ui.h"
 #include "shared/log.h"
 
 #include <string>
@@ -11,6 +13,9 @@ namespace trv {
 int K3621_Main(int argc, char** argv) {
     App_Title_Set("K3621");
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!args.empty() && args[0] == "--session") return Session_Main();
+    // Under the print server no window can open: the user's session shows the result.
+    if (!Has_Display()) ShowResult_Set(&Session_ShowResult);
     return K3621_Run(args, 0);
 }
 

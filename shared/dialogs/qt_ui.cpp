@@ -1,5 +1,9 @@
 #include "shared/dialogs/qt_ui.h"
 
+#include "shared/dialogs/pop_input.h"
+#include "shared/dialogs/pop_msg.h"
+#include "shared/dialogs/pop_uid.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -57,6 +61,9 @@ Answer QtUi::Message(const std::string& text, const std::string& title, Buttons 
     box.setText(QString::fromStdString(text));
     box.setStandardButtons(to_qt(buttons));
     if (def != Answer::None) box.setDefaultButton(default_button(def));
+    // Without an icon of its own, a notice (OK only) shows the exclamation
+    // mark and a question the question mark.
+    if (icon == Icon::None) icon = buttons == Buttons::Ok ? Icon::Exclamation : Icon::Question;
     switch (icon) {
     case Icon::None: break;
     case Icon::Info: box.setIcon(QMessageBox::Information); break;
@@ -68,16 +75,18 @@ Answer QtUi::Message(const std::string& text, const std::string& title, Buttons 
 }
 
 bool QtUi::Input(const std::string& prompt, const std::string& title, std::string& value, bool masked) {
-    bool ok = false;
-    QString r = QInputDialog::getText(nullptr, QString::fromStdString(title), QString::fromStdString(prompt),
-                                      masked ? QLineEdit::Password : QLineEdit::Normal,
-                                      QString::fromStdString(value), &ok);
-    if (ok) value = r.toStdString();
-    return ok;
+    Pop_Input box;
+    std::string text = value;
+    (void)box.Main(prompt, title, text, true, masked, false, true);
+    if (box.Answer() != "OK") return false;
+    value = text;
+    return true;
 }
 
 bool QtUi::SaveFileName(const std::string& title, const std::string& start, std::string& chosen) {
-    QString r = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString::fromStdString(start));
+    // The caller asks its own overwrite question ("同じファイルが存在します．上書きしますか").
+    QString r = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString::fromStdString(start),
+                                             QString(), nullptr, QFileDialog::DontConfirmOverwrite);
     if (r.isEmpty()) return false;
     chosen = r.toStdString();
     return true;
@@ -116,12 +125,11 @@ bool QtUi::BrowseFolder(const std::string& title, const std::string& start, std:
 }
 
 void QtUi::Notice(const std::string& text, const std::string& caption, int seconds) {
-    QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
-    box.setStandardButtons(QMessageBox::Ok);
-    if (seconds > 0) QTimer::singleShot(seconds * 1000, &box, &QMessageBox::accept);
-    box.exec();
+    // Modeless and topmost: the countdown runs while the caller waits.
+    auto* box = new Pop_msg;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->Main(text, seconds, false, caption);
+    if (seconds > 0) box->close();
 }
 
 void QtUi::ProcessEvents() {
@@ -133,6 +141,7 @@ bool Ui_Install_Windows() {
     if (!Has_Display() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     Ui_Set(&ui);
     Clipboard_Install_Qt();
+    Uid_Form_Install();
     return true;
 }
 

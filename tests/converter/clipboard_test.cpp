@@ -8,15 +8,22 @@
 namespace {
 
 TEST(Clipboard, TagNamesTheOutputOfTheNextJob) {
-    if (trv::Which("xvfb-run").empty() || trv::Which("xclip").empty()) GTEST_SKIP() << "needs xvfb-run and xclip";
+    if (trv::Which("xvfb-run").empty() || trv::Which("xclip").empty() || trv::Which("xdotool").empty())
+        GTEST_SKIP() << "needs xvfb-run, xclip and xdotool";
     conv_test::Root r;
+    // A registered user: with a display an unregistered one is asked first.
+    ASSERT_EQ(trv::Dir_Make(r.user()), 1);
+    ASSERT_EQ(trv::File_Write_All(r.user() + "trv_uid.dat", "User\r\nuser\r\n001\r\n"), 0);
     std::string job = r.path("job.ps");
     ASSERT_EQ(trv::File_Write_All(job, conv_test::PsJob("(From Title)", 1)), 0);
     // xclip keeps owning the clipboard in the background while K3621 reads it;
-    // only the file name of the tag counts, never a folder in it.
+    // only the file name of the tag counts, never a folder in it. With a
+    // display the result opens the main window, which the script then ends.
     const std::string script =
         "printf 'K3335|../elsewhere/clipped.doc' | xclip -selection clipboard && "
-        "QT_QPA_PLATFORM=xcb \"$1\" < \"$2\"";
+        "{ QT_QPA_PLATFORM=xcb \"$1\" < \"$2\" & p=$!; i=0; "
+        "while [ $i -lt 600 ] && ! xdotool search --onlyvisible --name 'K3621 TIF PDF' >/dev/null 2>&1; do "
+        "sleep 0.1; i=$((i + 1)); done; kill $p; }";
     trv::ProcessOptions opt;
     opt.stdin_path = "/dev/null";
     opt.stdout_path = r.path("out.txt");

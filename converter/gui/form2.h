@@ -1,0 +1,44 @@
+#pragma once
+// The settings window: the converter's settings, the set-up of Ghostscript
+// and of the converter's printer, the mail settings and the desktop entries.
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace trv {
+
+class Form2 : public QDialog {
+public:
+    explicit Form2(QWidget* mainWindow = nullptr);
+    // Fills the window from the settings file and shows it modally.
+    void ShowSettings();
+    // Fills the window without showing it (ShowSettings' first steps).
+    void Fill();
+    // "保存": the settings file and the viewer file of the chosen format.
+    void Save_Click();
+    // " 出力プリンタ *": the printer window; a non-empty answer replaces the box.
+    void Printer_Click();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void format_changed();
+    void viewer_click();
+    void gs_setup();
+    QWidget* main_;
+    QLineEdit *folder_, *printer_, *ango_, *viewer_, *mailTo_;
+    QComboBox *nameMode_, *format_, *compression_, *resolution_, *colour_, *fep_;
+    QCheckBox *autoConv_, *fileDate_, *pdfView_, *mailCheck_;
+    QPushButton* sendTo_;
+    QStatusBar* status_;
+};
+
+} // namespace trv

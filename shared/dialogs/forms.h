@@ -1,0 +1,41 @@
+#pragma once
+// Helpers every window uses: placement, list selection, twips and the
+// remembered place of a window.
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace trv {
+
+// Twips (1440 per inch) at the screen's logical resolution, and back.
+[[nodiscard]] int Twips_ToPixels(const QWidget* w, int twips);
+[[nodiscard]] int Pixels_ToTwips(const QWidget* w, int pixels);
+
+// Centres a window on its screen; a minimised or maximised window stays.
+void Form_Center(QWidget* w);
+// Centres a window over `owner`; nothing while the owner is minimised.
+void Form_Place(QWidget* w, const QWidget* owner);
+
+// Selects the entry equal to `text`, else the first; an editable list also
+// takes the text.
+void Combo_Select(QComboBox* c, const std::string& text);
+// Selects the whole text of a box.
+void Text_SelectAll(QLineEdit* box);
+
+// "<user folder><program file name>.win".
+[[nodiscard]] std::string Place_DefaultPath();
+// Restores a window's place from `path` (Place_Fit); false when none stored.
+bool Place_Restore(QWidget* w, const std::string& path, bool sizeable);
+// Stores it; nothing while the window is minimised.
+void Place_Save(const QWidget* w, const std::string& path);
+
+} // namespace trv
+
+class QToolButton;
+namespace trv {
+// The input-mode label of a text box: "漢" (kana-kanji conversion) or "ANK"
+// (direct input); a click switches the mode.
+QToolButton* Ime_Label(QWidget* parent, QWidget* box, bool kanji);
+} // namespace trv

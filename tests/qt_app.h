@@ -1,0 +1,15 @@
+#pragma once
+// One QApplication for a widget test executable (offscreen, set by the test's ENVIRONMENT).
+#include <QApplication>
+
+namespace trv_test {
+
+inline void EnsureQtApp() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+} // namespace trv_test
