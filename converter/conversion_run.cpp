@@ -6,7 +6,10 @@
 #include "shared/platform/desktop.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
-#include "shared/textutil.h"
+#include "shared/clip_text.h"
+#include "shared/file_names.h"
+#include "shared/number_format.h"
+#include "shared/text_search.h"
 #include "shared/ui.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 #include "shared/fileops.h"
 #include "shared/identity.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
 
 #include <cerrno>
 #include <cstdio>

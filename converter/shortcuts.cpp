@@ -5,7 +5,7 @@
 #include "shared/platform/desktop.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
+#include "shared/text_search.h"
 #include "shared/ui.h"
 
 namespace trv {

@@ -8,7 +8,7 @@
 #include "shared/identity.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/paths.h"
-#include "shared/textutil.h"
+#include "shared/version.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

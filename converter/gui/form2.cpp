@@ -15,7 +15,8 @@
 #include "shared/platform/printers.h"
 #include "shared/platform/process.h"
 #include "shared/records.h"
-#include "shared/textutil.h"
+#include "shared/file_dialogs.h"
+#include "shared/text_search.h"
 #include "shared/ui.h"
 
 #include <QCheckBox>

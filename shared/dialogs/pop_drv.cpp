@@ -1,4 +1,5 @@
 #include "shared/dialogs/pop_drv.h"
+#include "shared/file_dialogs.h"
 
 #include "shared/dialogs/forms.h"
 #include "shared/fileops.h"

@@ -1,7 +1,6 @@
 #include "shared/dialogs/pop_input.h"
 
 #include "shared/dialogs/forms.h"
-#include "shared/textutil.h"
 
 #include <QClipboard>
 #include <QDate>

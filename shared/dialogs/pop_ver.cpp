@@ -9,7 +9,8 @@
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 #include "shared/platform/sysinfo.h"
-#include "shared/textutil.h"
+#include "shared/clock_format.h"
+#include "shared/number_format.h"
 #include "shared/ui.h"
 #include "shared/web/sites.h"
 

@@ -68,6 +68,8 @@ SetEnv TRV_K3621 $k3621
 SetEnv TRV_ETC $dir/etc-trv
 SetEnv ASAN_OPTIONS detect_leaks=0
 CONF
+  # A test may keep every converted job under its own folder root.
+  [ -n "${CUPSD_TRV_ROOT:-}" ] && echo "SetEnv TRV_ROOT $CUPSD_TRV_ROOT" >>"$dir/etc/cups-files.conf"
   /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   echo $! > "$dir/cupsd.pid"
   i=0

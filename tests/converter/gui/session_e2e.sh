@@ -41,9 +41,12 @@ wait_for '[ -s "$dir/display" ]' || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$dir/display")
 
 # The print server, whose backend converts each job as the user who printed it.
-sock=$(sh "$src/tests/converter/private_cupsd.sh" start "$dir/cups" "$bin/backend/k3621" "$bin/K3621") ||
+sock=$(CUPSD_TRV_ROOT=$dir/cups/root/ sh "$src/tests/converter/private_cupsd.sh" start "$dir/cups" "$bin/backend/k3621" "$bin/K3621") ||
   fail "private cupsd did not start"
 export CUPS_SERVER=$sock
+# The sessions here belong to root and nobody, whose jobs the backend refuses
+# unless the installation allows system accounts.
+echo "PRINT_SYSTEM_USERS=1" >>"$dir/cups/etc-trv/TRV_INSTALL.ini"
 TRV_ROOT=$dir/cups/root/ "$bin/k3621-setup-printer" TRVSESSION >/dev/null || fail "printer not added"
 
 # The backend has no session variables: the job's result goes to /run/user/<uid>.
@@ -65,7 +68,7 @@ wait_for "[ -S $rt/K3621.sock ] && [ -S $rt_other/K3621.sock ]" || fail "the ses
 [ "$(stat -c %a $rt/K3621.sock)" = 600 ] || fail "the session's socket is not 0600"
 
 printf '%%!PS-Adobe-3.0\n%%%%Title: (Session Report)\n%%%%EndComments\n/Helvetica findfont 24 scalefont setfont 72 720 moveto (Hello) show showpage\n' >"$dir/job.ps"
-lp -d TRVSESSION "$dir/job.ps" >/dev/null || fail "lp failed"
+lp -d TRVSESSION -t "Session Report" "$dir/job.ps" >/dev/null || fail "lp failed"
 wait_for 'xdotool search --onlyvisible --name "^K3621 TIF PDF$" >/dev/null 2>&1' || fail "no main window appeared"
 grep -q "Session_Report.PDF" "$dir/mine.log" || fail "the window does not show the output"
 win=$(xdotool search --onlyvisible --name "^K3621 TIF PDF$" | head -1)
@@ -73,7 +76,7 @@ win=$(xdotool search --onlyvisible --name "^K3621 TIF PDF$" | head -1)
 
 # A second result opens a second window; the other user's session got none.
 printf '%%!PS-Adobe-3.0\n%%%%Title: (Second)\n%%%%EndComments\nshowpage\n' >"$dir/two.ps"
-lp -d TRVSESSION "$dir/two.ps" >/dev/null || fail "lp failed"
+lp -d TRVSESSION -t "Second" "$dir/two.ps" >/dev/null || fail "lp failed"
 wait_for '[ "$(xdotool search --onlyvisible --name "^K3621 TIF PDF$" | wc -l)" -ge 2 ]' || fail "the second result has no window"
 grep -q "Second.PDF" "$dir/mine.log" || fail "the second window does not show its output"
 [ -s "$dir/theirs.log" ] && grep -q "K3621 --session: /" "$dir/theirs.log" && fail "another user's session received a result"
