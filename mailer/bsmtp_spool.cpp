@@ -90,8 +90,8 @@ long long Counter_Read(const std::string& path) {
     return std::atoll(bytes.c_str());
 }
 
-int Counter_Write(const std::string& path, long long n) {
-    return File_Replace_Atomic(path, std::to_string(n), 0644, true);
+int Counter_Write(const std::string& path, long long n, bool durable) {
+    return File_Replace_Atomic(path, std::to_string(n), 0644, durable);
 }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
@@ -168,7 +168,9 @@ int Spool_Add(const std::string& error, const std::string& server, const std::st
         for (const std::string& c : copied) ::unlink((folder + c).c_str());
         return -1;
     }
-    if (int e = Counter_Write(counter, n + 1)) VB_Err_Errno(e, counter, "SendMail_ErrLog", 0);
+    // The record counter need not reach the disk: one that falls back after a
+    // power cut only makes the next record skip the numbers still in use.
+    if (int e = Counter_Write(counter, n + 1, false)) VB_Err_Errno(e, counter, "SendMail_ErrLog", 0);
     record_path = path;
     return static_cast<int>(n);
 }
@@ -255,7 +257,7 @@ long long Mail_ID_Next() {
     SpoolLock lock(path + ".LCK", true);
     long long n = Counter_Read(path);
     if (n <= 0) n = 1;
-    if (int e = Counter_Write(path, n + 1)) VB_Err_Errno(e, path, "Mail_ID_Next", 0);
+    if (int e = Counter_Write(path, n + 1, true)) VB_Err_Errno(e, path, "Mail_ID_Next", 0);
     return n;
 }
 
