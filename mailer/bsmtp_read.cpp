@@ -3,16 +3,11 @@
 #include "mailer/bsmtp_send.h"
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_read.h"
+#include "mailer/mail_text.h"
 #include "shared/fileops.h"
 
 namespace trv {
 namespace {
-
-std::string Trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
 
 std::string Without_Quotes(std::string s) {
     std::erase(s, '"');
@@ -38,7 +33,7 @@ std::string Entry_List(const std::string& value) {
     std::string out;
     for (const std::string& element : Split_Addresses(value)) {
         std::string e = Without_Quotes(element);
-        if (Trim(e).empty()) continue;
+        if (Mail_Trim(e).empty()) continue;
         if (!out.empty()) out += "\r\n";
         out += Mail_Entry(e);
     }
@@ -50,12 +45,8 @@ std::string Entry_List(const std::string& value) {
 std::string Mail_Entry(const std::string& text_in) {
     std::string text = Without_Quotes(text_in);
     auto lt = text.find('<');
-    std::string name = Trim(lt == std::string::npos ? text : text.substr(0, lt));
-    std::string address = Trim(text);
-    if (lt != std::string::npos) {
-        auto gt = text.find('>', lt);
-        address = Trim(text.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1));
-    }
+    std::string name = Mail_Trim(lt == std::string::npos ? text : text.substr(0, lt));
+    std::string address = Mail_Bare_Address(text);
     if (name.empty()) name = address;
     return name + "<" + address + ">";
 }
@@ -83,7 +74,7 @@ void BSMTP_READ(const std::string& path, MailFields& out) {
         } else if (key == "Bcc") {
             out.bcc = Entry_List(value);
         } else if (key == "Date") {
-            std::string d = Trim(value);
+            std::string d = Mail_Trim(value);
             auto blank = d.find(' ');
             out.date1 = d.substr(0, blank);
             out.date2 = blank == std::string::npos ? std::string() : d.substr(blank + 1);

@@ -2,6 +2,7 @@
 
 #include "mailer/bsmtp_settings.h"
 #include "mailer/bsmtp_spool.h"
+#include "mailer/mail_text.h"
 #include "mailer/mail_transfer.h"
 #include "mailer/spool_lock.h"
 #include "shared/clock.h"
@@ -20,18 +21,6 @@ std::string g_pop_error;
 bool g_wakeup_sent = false;
 OutlookSend g_outlook;
 
-std::vector<std::string> Split_Any(const std::string& s, const std::string& sep) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        auto p = s.find(sep, start);
-        out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) break;
-        start = p + sep.size();
-    }
-    return out;
-}
-
 std::string Join_NonEmpty(const std::vector<std::string>& items) {
     std::string out;
     for (const std::string& i : items) {
@@ -43,9 +32,9 @@ std::string Join_NonEmpty(const std::vector<std::string>& items) {
 }
 
 std::string Recipients_Argument(const std::string& to, const std::string& cc, const std::string& bcc) {
-    std::string out = Join_NonEmpty(Split_Any(to, to.find('/') != std::string::npos ? "/" : ","));
+    std::string out = Join_NonEmpty(Mail_Split(to, to.find('/') != std::string::npos ? "/" : ","));
     for (auto [word, list] : {std::pair{"cc", &cc}, std::pair{"bcc", &bcc}}) {
-        std::string items = Join_NonEmpty(Split_Any(*list, ","));
+        std::string items = Join_NonEmpty(Mail_Split(*list, ","));
         if (items.empty()) continue;
         if (!out.empty()) out += "\t";
         out += word;
@@ -53,11 +42,6 @@ std::string Recipients_Argument(const std::string& to, const std::string& cc, co
         out += items;
     }
     return out;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string With_Signature(const std::string& body) {
@@ -88,14 +72,8 @@ void Bsmtp_Ensure_Loaded() {
 const std::string& POP_Last_Error() { return g_pop_error; }
 
 std::string Sender_With_Login(const std::string& sender) {
-    std::string address = sender, bracketed = sender;
-    if (auto lt = sender.find('<'); lt != std::string::npos) {
-        auto gt = sender.find('>', lt);
-        address = sender.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1);
-    } else {
-        bracketed = "<" + sender + ">";
-    }
-    return bracketed + "\t" + address + ":" + Bsmtp().password;
+    const std::string bracketed = sender.find('<') == std::string::npos ? "<" + sender + ">" : sender;
+    return bracketed + "\t" + Mail_Bare_Address(sender) + ":" + Bsmtp().password;
 }
 
 std::string BSMTP_SEND(const std::string& to, const std::string& subject, const std::string& body_in,
@@ -126,7 +104,7 @@ std::string BSMTP_SEND_LOG(const std::string& to, const std::string& subject, co
     if (s.outlook) return Outlook(to, cc, bcc, subject, body, attachments);
     const std::string sender_arg = s.auth == "SMTP" ? Sender_With_Login(s.agent) : sender;
     if (pop_check == 1) (void)POP_Auth_Chk("", "", "");
-    const std::string files = Join_NonEmpty(Split_Any(attachments, "\r\n"));
+    const std::string files = Join_NonEmpty(Mail_Split(attachments, "\r\n"));
     const std::string server = Server_Argument();
     const std::string recipients = Recipients_Argument(to, cc, bcc);
 
@@ -151,15 +129,11 @@ int POP_Auth_Chk(const std::string& login_in, const std::string& password_in, co
     Bsmtp_Ensure_Loaded();
     if (Bsmtp().pop_server.empty()) BSMTP_INI_LOAD();
     const MailSettings& s = Bsmtp();
-    std::string login = login_in.empty() ? s.agent : login_in;
-    if (auto lt = login.find('<'); lt != std::string::npos) {
-        auto gt = login.find('>', lt);
-        login = login.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1);
-    }
+    std::string login = Mail_Bare_Address(login_in.empty() ? s.agent : login_in);
     const std::string password = password_in.empty() ? s.password : password_in;
     const std::string free_domain = Install_Setting("MAIL_FREE_DOMAIN", "");
     auto at = login.find('@');
-    if (at != std::string::npos && !free_domain.empty() && Lower(login.substr(at + 1)) == Lower(free_domain)) {
+    if (at != std::string::npos && !free_domain.empty() && Mail_Lower(login.substr(at + 1)) == Mail_Lower(free_domain)) {
         login = login.substr(0, at);
     }
     const std::string server = server_in.empty() ? s.pop_server : server_in;

@@ -2,6 +2,7 @@
 
 #include "mailer/bsmtp_send.h"
 #include "mailer/bsmtp_settings.h"
+#include "mailer/mail_text.h"
 #include "mailer/mail_transfer.h"
 #include "mailer/spool_lock.h"
 #include "shared/clock.h"
@@ -94,18 +95,6 @@ int Counter_Write(const std::string& path, long long n, bool durable) {
     return File_Replace_Atomic(path, std::to_string(n), 0644, durable);
 }
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        auto p = s.find(sep, start);
-        out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
-}
-
 std::string Now_Text() {
     std::tm t = Clock_Now();
     char buf[96];
@@ -145,7 +134,7 @@ int Spool_Add(const std::string& error, const std::string& server, const std::st
     r.subject = subject;
     r.message = body;
     std::vector<std::string> copied;
-    for (const std::string& path : Split(attachments, '\t')) {
+    for (const std::string& path : Mail_Split(attachments, "\t")) {
         if (path.empty() || !File_Exist(path)) continue;
         PathParts p = Path_Split(path);
         std::string ext = p.ext;
@@ -193,7 +182,7 @@ int Spool_Set_Error(const std::string& record_path, const std::string& error) {
 void Spool_Remove(const std::string& record_path) {
     Record r;
     if (Record_Read(record_path, r))
-        for (const std::string& item : Split(r.files, '/'))
+        for (const std::string& item : Mail_Split(r.files, "/"))
             if (!item.empty()) ::unlink((Folder() + item).c_str());
     ::unlink(record_path.c_str());
 }
@@ -221,7 +210,7 @@ int SendMail_ErrTry() {
         Dir_Make(retry);
         std::vector<std::string> copies;
         std::string attachments;
-        for (const std::string& item : Split(r.files, '/')) {
+        for (const std::string& item : Mail_Split(r.files, "/")) {
             if (item.empty()) continue;
             auto dash = item.find('-');
             std::string own = retry + (dash == std::string::npos ? item : item.substr(dash + 1));

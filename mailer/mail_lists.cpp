@@ -1,6 +1,7 @@
 #include "mailer/mail_lists.h"
 
 #include "mailer/bsmtp_settings.h"
+#include "mailer/mail_text.h"
 #include "shared/records.h"
 
 #include <optional>
@@ -29,11 +30,7 @@ void Mail_Lists_Forget() {
 }
 
 int Mail_Allow_Chk(const std::string& address_in, std::string& note) {
-    std::string address = address_in;
-    if (auto lt = address.find('<'); lt != std::string::npos) {
-        auto gt = address.find('>', lt);
-        address = address.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1);
-    }
+    const std::string address = address_in.find('<') == std::string::npos ? address_in : Mail_Bare_Address(address_in);
     note.clear();
     if (!Bsmtp().permission) return 1;
     const auto& lines = List(g_ok, Bsmtp().mail_ok);

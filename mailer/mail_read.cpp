@@ -1,5 +1,7 @@
 #include "mailer/mail_read.h"
 
+#include "mailer/mail_text.h"
+
 #include "shared/jcode/jcode.h"
 #include "shared/platform/fd_io.h"
 
@@ -20,13 +22,8 @@ void Gmime_Once() {
     (void)done;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string Capitalised(const std::string& name) {
-    std::string out = Lower(name);
+    std::string out = Mail_Lower(name);
     bool up = true;
     for (char& c : out) {
         if (up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -44,7 +41,7 @@ std::string Valid_Utf8(const std::string& bytes) {
 
 // Text of a part in its charset, as UTF-8.
 std::string To_Utf8(const std::string& bytes, const char* charset) {
-    std::string cs = Lower(charset ? charset : "");
+    std::string cs = Mail_Lower(charset ? charset : "");
     if (cs == "iso-2022-jp" || cs == "iso-2022-jp-1" || cs == "iso-2022-jp-2" || cs == "csiso2022jp")
         return Valid_Utf8(CodePage_Dec(bytes, kCp50221));
     if (cs == "shift_jis" || cs == "shift-jis" || cs == "x-sjis" || cs == "cp932" || cs == "windows-31j" ||
@@ -154,7 +151,7 @@ std::optional<std::vector<std::string>> ReadMail_Bytes(const std::string& bytes,
         std::string name = headers.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         start = colon == std::string::npos ? headers.size() : colon + 1;
         if (name.empty()) continue;
-        std::string key = Capitalised(name), low = Lower(name), value;
+        std::string key = Capitalised(name), low = Mail_Lower(name), value;
         bool present = g_mime_object_get_header(obj, name.c_str()) != nullptr;
         if (!present) continue;
         if (low == "subject") {

@@ -1,6 +1,7 @@
 #include "mailer/mail_transfer.h"
 
 #include "mailer/mail_compose.h"
+#include "mailer/mail_text.h"
 #include "shared/install_settings.h"
 
 #include <curl/curl.h>
@@ -10,33 +11,6 @@
 
 namespace trv {
 namespace {
-
-std::vector<std::string> Split_Tab(const std::string& s) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        auto tab = s.find('\t', start);
-        out.push_back(s.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
-    return out;
-}
-
-std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    return s.substr(i);
-}
-
-// The bare address of "Name <a@b>" or "a@b".
-std::string Bare_Address(const std::string& text) {
-    auto lt = text.find('<');
-    if (lt == std::string::npos) return Trim(text);
-    auto gt = text.find('>', lt);
-    return Trim(text.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1));
-}
 
 // An address goes into an SMTP command line: control characters or angle
 // brackets in it could end the command and start another.
@@ -123,8 +97,8 @@ std::string SendMail(const std::string& server, const std::string& recipients, c
                      const std::string& subject, const std::string& body, const std::string& attachments) {
     // Server and port.
     auto tab = server.find('\t');
-    std::string host = Trim(server.substr(0, tab));
-    std::string port = tab == std::string::npos ? "25" : Trim(server.substr(tab + 1));
+    std::string host = Mail_Trim(server.substr(0, tab));
+    std::string port = tab == std::string::npos ? "25" : Mail_Trim(server.substr(tab + 1));
     if (!Host_Ok(host)) return "SMTP server not valid";
     if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit))
         return "SMTP port not valid";
@@ -133,8 +107,8 @@ std::string SendMail(const std::string& server, const std::string& recipients, c
     MailDraft draft;
     std::vector<std::string> envelope;
     int list = 0;
-    for (const std::string& item : Split_Tab(recipients)) {
-        std::string a = Trim(item);
+    for (const std::string& item : Mail_Split(recipients, "\t")) {
+        std::string a = Mail_Trim(item);
         if (a.empty()) continue;
         if (a == "cc") {
             list = 1;
@@ -144,7 +118,7 @@ std::string SendMail(const std::string& server, const std::string& recipients, c
             list = 2;
             continue;
         }
-        std::string bare = Bare_Address(a);
+        std::string bare = Mail_Bare_Address(a);
         if (!Address_Ok(bare)) return "recipient address not valid: " + a;
         envelope.push_back(bare);
         if (list == 0) draft.to.push_back(a);
@@ -154,7 +128,7 @@ std::string SendMail(const std::string& server, const std::string& recipients, c
 
     // Sender, and the login when the sender carries one.
     auto stab = sender.find('\t');
-    std::string from = Trim(sender.substr(0, stab));
+    std::string from = Mail_Trim(sender.substr(0, stab));
     std::string login, password;
     if (stab != std::string::npos) {
         std::string cred = sender.substr(stab + 1);
@@ -162,12 +136,12 @@ std::string SendMail(const std::string& server, const std::string& recipients, c
         login = cred.substr(0, colon);
         if (colon != std::string::npos) password = cred.substr(colon + 1);
     }
-    std::string from_address = Bare_Address(from);
+    std::string from_address = Mail_Bare_Address(from);
     if (!Address_Ok(from_address)) return "sender address not valid";
     draft.from = from;
     draft.subject = subject;
     draft.body = body;
-    for (const std::string& p : Split_Tab(attachments))
+    for (const std::string& p : Mail_Split(attachments, "\t"))
         if (!p.empty()) draft.attachments.push_back(p);
 
     std::string message, bad;
