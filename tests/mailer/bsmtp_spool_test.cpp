@@ -88,8 +88,8 @@ TEST_F(Spool, LaterSuccessEmptiesTheSpool) {
     EXPECT_NE(got.find("Subject: 月次報告"), std::string::npos) << got;
 }
 
-TEST_F(Spool, AcceptedMailLeavesNoRecord) {
-    ServerProcess sink("smtp_sink.py", {"--dir", dir.str()}, dir.str());
+TEST_F(Spool, MailIsSpooledWhileItTravelsAndLeavesOnceAccepted) {
+    ServerProcess sink("smtp_sink.py", {"--dir", dir.str(), "--watch", SendErr()}, dir.str());
     ASSERT_GT(sink.port(), 0);
     Use_Server(sink.port());
     std::string sender, error;
@@ -98,7 +98,18 @@ TEST_F(Spool, AcceptedMailLeavesNoRecord) {
     std::vector<std::string> left;
     trv::File_List(left, SendErr("*.TRY"));
     EXPECT_TRUE(left.empty());
-    EXPECT_NE(Slurp(dir / "001.txt"), "");
+    EXPECT_NE(Slurp(dir / "001.txt").find("Spooled: 00000000.TRY\n"), std::string::npos) << Slurp(dir / "001.txt");
+}
+
+int Crash_At_Rename(const std::string&, const std::string&) { return EIO; }
+
+TEST_F(Spool, CrashWhileRewritingKeepsTheOldRecord) {
+    Send_To_Dead_Server();
+    const std::string before = Record("00000000.TRY");
+    trv::File_Replace_Seam_Set(Crash_At_Rename);
+    (void)trv::SendMail_ErrTry();
+    trv::File_Replace_Seam_Set(nullptr);
+    EXPECT_EQ(Record("00000000.TRY"), before);
 }
 
 TEST_F(Spool, SecondPassLeavesAHeldSpoolAlone) {

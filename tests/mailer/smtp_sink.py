@@ -28,6 +28,7 @@ ap.add_argument("--cert")
 ap.add_argument("--key")
 ap.add_argument("--auth", help="login:password that must authenticate")
 ap.add_argument("--refuse", action="store_true", help="answer every mail with 554")
+ap.add_argument("--watch", help="a folder whose *.TRY files are noted as each mail arrives")
 args = ap.parse_args()
 
 
@@ -66,6 +67,8 @@ class Sink:
         with open(base + ".eml", "wb") as f:
             f.write(data)
         text = summary(data, envelope, base)
+        if args.watch:
+            text += "Spooled: %s\n" % ",".join(sorted(n for n in os.listdir(args.watch) if n.endswith(".TRY")))
         if session.authenticated:
             text += "Auth: %s\n" % session.auth_data
         with open(base + ".tmp", "w", encoding="utf-8") as f:
