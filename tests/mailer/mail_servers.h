@@ -59,6 +59,12 @@ public:
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             int status;
+            // Bounded: a server that does not stop within 20 s is killed.
+            for (int i = 0; i < 400; ++i) {
+                if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            ::kill(pid_, SIGKILL);
             ::waitpid(pid_, &status, 0);
         }
     }
