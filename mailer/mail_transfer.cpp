@@ -26,6 +26,13 @@ bool Host_Ok(const std::string& h) {
     });
 }
 
+// A password goes over the wire only inside TLS, unless the installation
+// allows plain logins (MAIL_PLAIN_AUTH=1) for an old server that has no TLS.
+long Tls_Use(bool sends_password) {
+    if (!sends_password || Install_Setting("MAIL_PLAIN_AUTH", "0") == "1") return CURLUSESSL_TRY;
+    return CURLUSESSL_ALL;
+}
+
 std::string Ca_File() {
     std::string ca = Install_Setting("MAIL_CA_FILE", "");
     return ca.empty() ? Install_Setting("HTTP_CA_FILE", "") : ca;
@@ -154,7 +161,7 @@ std::string SendMail(const std::string& server, const std::string& recipients, c
     Common_Options(c, errbuf);
     std::string url = (port == "465" ? "smtps://" : "smtp://") + host + ":" + port;
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, Tls_Use(!login.empty()));
     std::string mail_from = "<" + from_address + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, mail_from.c_str());
     curl_slist* rcpt = nullptr;
@@ -195,7 +202,7 @@ std::optional<std::vector<std::string>> RcvMail(const std::string& host, const s
     Common_Options(c, errbuf);
     std::string url = "pop3://" + host + "/";
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, Tls_Use(true));
     curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.c_str());

@@ -9,6 +9,8 @@
 //   attachments full paths separated by TAB
 // Server certificates are always verified; a CA bundle may be named by the
 // installation setting MAIL_CA_FILE (else HTTP_CA_FILE, else the system's).
+// A login (SMTP AUTH, POP) needs TLS unless the installation setting
+// MAIL_PLAIN_AUTH is 1, so no password crosses the network in clear text.
 #include <optional>
 #include <string>
 #include <vector>

@@ -45,6 +45,7 @@ TEST_F(Send, RecipientsAndSenderReachTheServer) {
 }
 
 TEST_F(Send, SignatureAndAuthenticatedSender) {
+    ::setenv("TRV_MAIL_PLAIN_AUTH", "1", 1); // the test server has no TLS
     ServerProcess sink("smtp_sink.py", {"--dir", dir.str(), "--auth", "agent@example.jp:pw"}, dir.str());
     ASSERT_GT(sink.port(), 0);
     Use_Server(sink.port(), "SMTP", "pw");
@@ -88,7 +89,12 @@ TEST_F(Send, OutlookChoiceWithoutMailClientIsNoSuccess) {
 
 TEST_F(Send, PopLoginCheck) {
     if (::geteuid() != 0) GTEST_SKIP() << "dovecot runs as root";
-    ServerProcess pop("pop3_server.py", {"--dir", dir.str(), "--user", "alice@example.jp:secret"}, dir.str());
+    ASSERT_TRUE(mail_test::Make_Test_Certificate(dir.str()));
+    ::setenv("TRV_MAIL_CA_FILE", (dir / "cert.pem").c_str(), 1);
+    ServerProcess pop("pop3_server.py",
+                      {"--dir", dir.str(), "--user", "alice@example.jp:secret", "--cert", dir / "cert.pem", "--key",
+                       dir / "key.pem"},
+                      dir.str());
     ASSERT_GT(pop.port(), 0);
     trv::Bsmtp().pop_server = "127.0.0.1:" + std::to_string(pop.port());
     trv::Bsmtp().agent = "alice@example.jp";

@@ -68,6 +68,8 @@ TEST_F(Spool, FourFailedRetriesSetTheRecordAside) {
 
 TEST_F(Spool, LaterSuccessEmptiesTheSpool) {
     Send_To_Dead_Server();
+    // A test server without TLS: the plain login has to be allowed.
+    ::setenv("TRV_MAIL_PLAIN_AUTH", "1", 1);
     ServerProcess sink("smtp_sink.py", {"--dir", dir.str(), "--auth", "agent@example.jp:s3cret-pw"}, dir.str());
     ASSERT_GT(sink.port(), 0);
     Use_Server(sink.port(), "SMTP", "s3cret-pw");

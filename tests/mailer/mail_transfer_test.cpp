@@ -18,7 +18,10 @@ void Put(const std::string& path, const std::string& bytes) {
 
 class Transfer : public ::testing::Test {
 protected:
-    void TearDown() override { ::unsetenv("TRV_MAIL_CA_FILE"); }
+    void TearDown() override {
+        ::unsetenv("TRV_MAIL_CA_FILE");
+        ::unsetenv("TRV_MAIL_PLAIN_AUTH");
+    }
     trv_test::TempDir dir;
 };
 
@@ -82,6 +85,17 @@ TEST_F(Transfer, AuthOverStartTlsWithVerifiedCertificate) {
     EXPECT_NE(got.find("Auth: agent@example.jp"), std::string::npos) << got;
 }
 
+TEST_F(Transfer, PasswordNeverGoesOutInClearUnlessAllowed) {
+    ServerProcess sink("smtp_sink.py", {"--dir", dir.str(), "--auth", "agent@example.jp:pw"}, dir.str());
+    ASSERT_GT(sink.port(), 0);
+    const std::string sender = "<agent@example.jp>\tagent@example.jp:pw";
+    EXPECT_NE(trv::SendMail(Server(sink.port()), "to@example.jp", sender, "s", "b", ""), "");
+    EXPECT_EQ(Slurp(dir / "001.txt"), "");
+    ::setenv("TRV_MAIL_PLAIN_AUTH", "1", 1);
+    EXPECT_EQ(trv::SendMail(Server(sink.port()), "to@example.jp", sender, "s", "b", ""), "");
+    EXPECT_NE(Slurp(dir / "001.txt").find("Auth: agent@example.jp\n"), std::string::npos);
+}
+
 TEST_F(Transfer, FailuresComeBackAsText) {
     struct Case {
         const char* name;
@@ -105,9 +119,16 @@ TEST_F(Transfer, RefusedMailIsAnError) {
 
 TEST_F(Transfer, PopStatProbe) {
     if (::geteuid() != 0) GTEST_SKIP() << "dovecot runs as root";
-    ServerProcess pop("pop3_server.py", {"--dir", dir.str(), "--user", "alice:secret"}, dir.str());
+    ASSERT_TRUE(mail_test::Make_Test_Certificate(dir.str()));
+    ServerProcess pop("pop3_server.py",
+                      {"--dir", dir.str(), "--user", "alice:secret", "--cert", dir / "cert.pem", "--key",
+                       dir / "key.pem"},
+                      dir.str());
     ASSERT_GT(pop.port(), 0);
     std::string host = "127.0.0.1:" + std::to_string(pop.port());
+    EXPECT_FALSE(trv::RcvMail(host, "alice", "secret", "STAT", nullptr).has_value())
+        << "a server whose certificate is not trusted gets no password";
+    ::setenv("TRV_MAIL_CA_FILE", (dir / "cert.pem").c_str(), 1);
     auto ok = trv::RcvMail(host, "alice", "secret", "STAT", nullptr);
     ASSERT_TRUE(ok.has_value());
     EXPECT_FALSE(trv::RcvMail(host, "alice", "wrong", "STAT", nullptr).has_value());

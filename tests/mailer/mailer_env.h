@@ -31,6 +31,7 @@ protected:
         trv::Mail_Lists_Forget();
         ::unsetenv("TRV_ROOT");
         ::unsetenv("TRV_MAIL_CA_FILE");
+        ::unsetenv("TRV_MAIL_PLAIN_AUTH");
     }
 
     // Settings for the SMTP server on 127.0.0.1:port, saved and loaded again.

@@ -18,6 +18,8 @@ ap = argparse.ArgumentParser()
 ap.add_argument("--dir", required=True)
 ap.add_argument("--port-file", required=True)
 ap.add_argument("--user", required=True)
+ap.add_argument("--cert")
+ap.add_argument("--key")
 args = ap.parse_args()
 
 d = os.path.abspath(args.dir)
@@ -34,6 +36,7 @@ s.bind(("127.0.0.1", 0))
 port = s.getsockname()[1]
 s.close()
 
+ssl = f"ssl = yes\nssl_cert = <{args.cert}\nssl_key = <{args.key}" if args.cert else "ssl = no"
 conf = os.path.join(d, "dovecot.conf")
 with open(conf, "w") as f:
     f.write(f"""protocols = pop3
@@ -41,7 +44,7 @@ listen = 127.0.0.1
 base_dir = {d}/run
 state_dir = {d}/state
 log_path = {d}/dovecot.log
-ssl = no
+{ssl}
 disable_plaintext_auth = no
 auth_mechanisms = plain login
 mail_location = maildir:{d}/mail/%u
