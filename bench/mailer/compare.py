@@ -13,7 +13,8 @@ Ours reads them all (bench/mail_bench read) and, per mail, `K3614 --read`;
 ripmime extracts the same attachments, one process per mail.
 
 Best of three wall and CPU (user + system of the children) seconds each;
-the ratios are peer / ours (above 1: faster than the peer).
+the per-mail program runs alternate ours and the peer, so both see the same
+load. Ratios are peer / ours (above 1: faster than the peer).
 """
 import os
 import resource
@@ -34,9 +35,11 @@ for p in (bench, k3614):
         sys.exit(f"{p} missing: build first")
 
 
-def timed(fn, rounds=3):
+def timed(fn, rounds=3, setup=None):
     best_wall = best_cpu = None
     for _ in range(rounds):
+        if setup:
+            setup()
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
         t0 = time.perf_counter()
         fn()
@@ -46,6 +49,39 @@ def timed(fn, rounds=3):
         best_wall = wall if best_wall is None else min(best_wall, wall)
         best_cpu = cpu if best_cpu is None else min(best_cpu, cpu)
     return best_wall, best_cpu
+
+
+def run_one(cmd, stdin_path=None):
+    """Wall and CPU seconds of one program run (CPU from wait4)."""
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    t0 = time.perf_counter()
+    p = subprocess.Popen(cmd, stdin=stdin, stdout=subprocess.DEVNULL)
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - t0
+    if stdin_path:
+        stdin.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed: " + " ".join(cmd))
+    return wall, ru.ru_utime + ru.ru_stime
+
+
+def interleaved(pairs, rounds=3, setup=None):
+    """Runs each (ours, peer) pair of commands one after the other, so both
+    see the same load; best of `rounds` of the summed wall and CPU seconds."""
+    best = None
+    for _ in range(rounds):
+        if setup:
+            setup()
+        total = [0.0, 0.0, 0.0, 0.0]
+        for ours_cmd, ours_in, peer_cmd, peer_in in pairs:
+            w, c = run_one(ours_cmd, ours_in)
+            total[0] += w
+            total[1] += c
+            w, c = run_one(peer_cmd, peer_in)
+            total[2] += w
+            total[3] += c
+        best = total if best is None else [min(a, b) for a, b in zip(best, total)]
+    return (best[0], best[1]), (best[2], best[3])
 
 
 def report(name, ours, peer, peer_name):
@@ -81,12 +117,6 @@ try:
     ours = timed(lambda: subprocess.run([bench, "send", "127.0.0.1", port, str(count), attachment],
                                         check=True, stdout=subprocess.DEVNULL))
 
-    def ours_cli():
-        for i in range(count):
-            subprocess.run([k3614, "--send", "to@example.jp", "見積書 %d" % i, attachment],
-                           check=True, stdin=subprocess.DEVNULL)
-
-    ours_prog = timed(ours_cli)
     if shutil.which("msmtp"):
         msg = EmailMessage()
         msg["From"] = "bench@example.jp"
@@ -99,15 +129,19 @@ try:
         with open(mail, "wb") as f:
             f.write(msg.as_bytes())
 
+        msmtp = ["msmtp", "--host=127.0.0.1", "--port=" + port, "--from=bench@example.jp", "--auth=off",
+                 "--tls=off", "to@example.jp"]
+
         def peer():
             for _ in range(count):
-                with open(mail, "rb") as m:
-                    subprocess.run(["msmtp", "--host=127.0.0.1", "--port=" + port, "--from=bench@example.jp",
-                                    "--auth=off", "--tls=off", "to@example.jp"], stdin=m, check=True)
+                run_one(msmtp, mail)
 
         peer_t = timed(peer)
         report("ours (mail_bench, one process)", ours, peer_t, "msmtp")
-        report("ours (K3614 --send per mail)", ours_prog, peer_t, "msmtp")
+        ours_prog, peer_prog = interleaved(
+            [([k3614, "--send", "to@example.jp", "見積書 %d" % i, attachment], None, msmtp, mail)
+             for i in range(count)])
+        report("ours (K3614 --send per mail)", ours_prog, peer_prog, "msmtp")
     else:
         print("  msmtp not installed (apt-get install msmtp): peer skipped")
         print(f"  ours wall {ours[0]:.3f} s cpu {ours[1]:.3f} s")
@@ -134,22 +168,26 @@ try:
     os.makedirs(out_peer)
     ours = timed(lambda: subprocess.run([bench, "read", mails, out_ours], check=True, stdout=subprocess.DEVNULL))
 
-    def ours_cli_read():
-        for name in names:
-            subprocess.run([k3614, "--read", os.path.join(mails, name)], check=True, stdout=subprocess.DEVNULL)
+    def fresh_peer_folder():
+        # ripmime renames a file whose name is taken: every round starts empty.
+        shutil.rmtree(out_peer)
+        os.makedirs(out_peer)
 
-    ours_prog = timed(ours_cli_read)
     if shutil.which("ripmime"):
         def peer():
             for name in names:
-                subprocess.run(["ripmime", "-i", os.path.join(mails, name), "-d", out_peer], check=True)
+                run_one(["ripmime", "-i", os.path.join(mails, name), "-d", out_peer])
 
-        peer_t = timed(peer)
+        peer_t = timed(peer, setup=fresh_peer_folder)
         same = open(os.path.join(out_ours, "data7.bin"), "rb").read() == payload == \
             open(os.path.join(out_peer, "data7.bin"), "rb").read()
+        ours_prog, peer_prog = interleaved(
+            [([k3614, "--read", os.path.join(mails, name)], None,
+              ["ripmime", "-i", os.path.join(mails, name), "-d", out_peer], None) for name in names],
+            setup=fresh_peer_folder)
         print("  attachments identical to ripmime's:", "yes" if same else "NO")
         report("ours (mail_bench, one process)", ours, peer_t, "ripmime")
-        report("ours (K3614 --read per mail)", ours_prog, peer_t, "ripmime")
+        report("ours (K3614 --read per mail)", ours_prog, peer_prog, "ripmime")
     else:
         print("  ripmime not installed (apt-get install ripmime): peer skipped")
         print(f"  ours wall {ours[0]:.3f} s cpu {ours[1]:.3f} s")
