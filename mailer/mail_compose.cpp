@@ -19,6 +19,15 @@ bool Is_Plain_Ascii(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
 }
 
+// True when the text has a form in standard ISO-2022-JP (ASCII and JIS X 0208).
+bool Standard_Jis(const std::string& text) {
+    gsize written = 0;
+    gchar* conv = g_convert(text.data(), static_cast<gssize>(text.size()), "ISO-2022-JP", "UTF-8", nullptr,
+                            &written, nullptr);
+    g_free(conv);
+    return conv != nullptr;
+}
+
 std::string B64(std::string_view bytes) {
     gchar* p = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
     std::string s(p);
@@ -152,9 +161,11 @@ std::string Domain_Of(const std::string& address) {
 std::string Mail_Header_Encode(const std::string& raw) {
     std::string text = Header_Clean(raw);
     if (Is_Plain_Ascii(text)) return text;
-    // ISO-2022-JP is what Japanese mail readers expect; a text that does not
-    // come back unchanged from it goes as UTF-8 instead of losing characters.
-    const bool jis = CodePage_Dec(CodePage_Enc(text, kCp50221), kCp50221) == text;
+    // ISO-2022-JP is what Japanese mail readers expect. Half-width katakana
+    // and the vendor rows (①, ㈱, 髙) are outside its standard form and many
+    // readers cannot decode them, so such a text, and any other that does not
+    // come back unchanged, goes as UTF-8 instead of losing characters.
+    const bool jis = Standard_Jis(text) && CodePage_Dec(CodePage_Enc(text, kCp50221), kCp50221) == text;
     std::vector<std::string> cps = Code_Points(text);
     std::string out, chunk;
     auto flush = [&] {

@@ -57,6 +57,25 @@ TEST_F(Transfer, JapaneseSubjectAndAttachmentsArriveIntact) {
     EXPECT_NE(Slurp(dir / "001.eml").find("=?iso-2022-jp?B?"), std::string::npos);
 }
 
+TEST_F(Transfer, HeaderTextsArriveAsWritten) {
+    ServerProcess sink("smtp_sink.py", {"--dir", dir.str()}, dir.str());
+    ASSERT_GT(sink.port(), 0);
+    // Characters outside ISO-2022-JP go as UTF-8 words; a line break in a
+    // subject cannot start a header of its own.
+    const char* subjects[] = {"plain ASCII subject", "📎 添付ファイル 🙂", "①②③ ㈱ 髙橋",
+                              "ｶﾀｶﾅ 半角", "line\r\nBcc: x@evil.example"};
+    int n = 0;
+    for (const char* subject : subjects) {
+        ASSERT_EQ(trv::SendMail(Server(sink.port()), "a@example.jp", "s@example.jp", subject, "b", ""), "");
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.txt", ++n);
+        std::string got = Slurp(dir / name), want = subject;
+        if (want.find('\r') != std::string::npos) want = "line  Bcc: x@evil.example";
+        EXPECT_NE(got.find("Subject: " + want + "\n"), std::string::npos) << subject << "\n" << got;
+        EXPECT_EQ(got.find("\nBcc:"), std::string::npos) << got;
+    }
+}
+
 TEST_F(Transfer, AuthOverStartTlsWithVerifiedCertificate) {
     ASSERT_TRUE(mail_test::Make_Test_Certificate(dir.str()));
     ServerProcess sink("smtp_sink.py",
