@@ -78,11 +78,28 @@ std::string Address_List(InternetAddressList* list) {
 
 struct Walk {
     GMimeObject* body = nullptr;
-    std::vector<GMimePart*> attachments;
+    std::vector<GMimeObject*> attachments; // leaf parts and attached mails
 };
+
+// A mail attached to a mail, as the bytes of its own file.
+std::string Message_Bytes(GMimeMessagePart* part) {
+    GMimeMessage* inner = g_mime_message_part_get_message(part);
+    if (!inner) return {};
+    GMimeStream* mem = g_mime_stream_mem_new();
+    g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, mem);
+    GByteArray* arr = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(mem));
+    std::string out(reinterpret_cast<const char*>(arr->data), arr->len);
+    g_object_unref(mem);
+    return out;
+}
 
 void Collect(GMimeObject*, GMimeObject* obj, gpointer user) {
     auto* w = static_cast<Walk*>(user);
+    if (GMIME_IS_MESSAGE_PART(obj)) {
+        // A forwarded mail is kept whole as an attachment of its own.
+        w->attachments.push_back(obj);
+        return;
+    }
     if (!GMIME_IS_PART(obj)) return;
     GMimePart* part = GMIME_PART(obj);
     GMimeContentType* ct = g_mime_object_get_content_type(obj);
@@ -91,7 +108,7 @@ void Collect(GMimeObject*, GMimeObject* obj, gpointer user) {
         w->body = obj;
         return;
     }
-    if (attachment) w->attachments.push_back(part);
+    if (attachment) w->attachments.push_back(obj);
 }
 
 std::string Unique_Name(const std::string& name, std::set<std::string>& used) {
@@ -187,12 +204,20 @@ std::optional<std::vector<std::string>> ReadMail_Bytes(const std::string& bytes,
     std::string dir = folder;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     std::set<std::string> used;
-    for (GMimePart* part : walk.attachments) {
-        const char* fn = g_mime_part_get_filename(part);
-        std::string name = Unique_Name(Mail_Safe_FileName(fn ? fn : ""), used);
-        std::string path = dir + name;
+    for (GMimeObject* obj : walk.attachments) {
+        std::string name, bytes;
+        if (GMIME_IS_MESSAGE_PART(obj)) {
+            const char* fn = g_mime_object_get_content_disposition_parameter(obj, "filename");
+            name = fn ? fn : "message.eml";
+            bytes = Message_Bytes(GMIME_MESSAGE_PART(obj));
+        } else {
+            const char* fn = g_mime_part_get_filename(GMIME_PART(obj));
+            name = fn ? fn : "";
+            bytes = Decoded_Content(GMIME_PART(obj));
+        }
+        std::string path = dir + Unique_Name(Mail_Safe_FileName(name), used);
         // An attachment that cannot be written gets no "File" entry.
-        if (File_Replace_Atomic(path, Decoded_Content(part), 0644, false) != 0) continue;
+        if (File_Replace_Atomic(path, bytes, 0644, false) != 0) continue;
         out.push_back("File: " + path);
     }
     g_object_unref(msg);

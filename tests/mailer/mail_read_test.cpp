@@ -40,6 +40,7 @@ TEST(ReadMail, EntriesOfStoredMails) {
         {"qp_attachment.eml",
          {"Subject: 見積書", "Body: 本文です。", "File: " + dir.str() + "notes.txt"}},
         {"names.eml", {"File: " + dir.str() + "見積書.pdf", "File: " + dir.str() + "受領書.txt"}},
+        {"forwarded.eml", {"Body: see below", "File: " + dir.str() + "message.eml"}},
     };
     for (const Case& c : cases) {
         auto got = trv::ReadMail(Mail(c.mail), kHeaders, dir.str());
@@ -50,6 +51,7 @@ TEST(ReadMail, EntriesOfStoredMails) {
     EXPECT_EQ(Slurp(dir / "notes.txt"), "café = coffee, a long line that is broken here and joined again");
     EXPECT_EQ(Slurp(dir / "見積書.pdf").substr(0, 8), "%PDF-1.4");
     EXPECT_EQ(Slurp(dir / "受領書.txt"), "受領");
+    EXPECT_NE(Slurp(dir / "message.eml").find("please send 3 boxes"), std::string::npos) << "a forwarded mail is kept";
 }
 
 TEST(ReadMail, NamesFromTheMailStayInsideTheFolder) {
