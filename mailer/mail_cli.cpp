@@ -1,0 +1,129 @@
+#include "mailer/mail_cli.h"
+
+#include "mailer/bsmtp_read.h"
+#include "mailer/bsmtp_send.h"
+#include "mailer/bsmtp_settings.h"
+#include "mailer/bsmtp_spool.h"
+#include "shared/fileops.h"
+#include "shared/platform/paths.h"
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <unistd.h>
+
+namespace trv {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: K3614 --send-spool\n"
+    "       K3614 --send TO SUBJECT FILE...   (body on standard input)\n"
+    "       K3614 --read MAIL.eml\n";
+
+std::string Joined(const std::string& entries) {
+    std::string out = entries;
+    for (auto p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p)) out.replace(p, 2, ", ");
+    return out;
+}
+
+int Send_Spool(std::ostream& out, std::ostream& err) {
+    if (!BSMTP_INI_LOAD()) {
+        err << "K3614: the spool folder cannot be made: " << Bsmtp().spool << "\n";
+        return 1;
+    }
+    int sent = SendMail_ErrTry();
+    if (sent < 0) {
+        err << "K3614: another retry pass is running\n";
+        return 0;
+    }
+    out << "sent " << sent << "\n";
+    return 0;
+}
+
+int Send(const std::vector<std::string>& args, std::istream* body_in, std::ostream& err) {
+    if (args.size() < 3) {
+        err << kUsage;
+        return 2;
+    }
+    std::string files;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        std::error_code ec;
+        std::string path = std::filesystem::absolute(args[i], ec).string();
+        if (ec || !File_Exist(path)) {
+            err << "K3614: no such file: " << args[i] << "\n";
+            return 2;
+        }
+        if (!files.empty()) files += "\r\n";
+        files += path;
+    }
+    std::string body;
+    if (body_in) body.assign(std::istreambuf_iterator<char>(*body_in), std::istreambuf_iterator<char>());
+    if (!BSMTP_INI_LOAD()) {
+        err << "K3614: the spool folder cannot be made: " << Bsmtp().spool << "\n";
+        return 1;
+    }
+    std::string sender, error;
+    const int pop_check = Bsmtp().auth == "POP" ? 1 : 0;
+    std::string result = BSMTP_SEND_LOG(args[1], args[2], body, files, pop_check, sender, "", "", error);
+    if (result.empty()) return 0;
+    err << "K3614: not sent, kept for retry: " << result << "\n";
+    return 1;
+}
+
+int Read(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) {
+        err << kUsage;
+        return 2;
+    }
+    if (!File_Exist(args[1])) {
+        err << "K3614: no such file: " << args[1] << "\n";
+        return 2;
+    }
+    BSMTP_INI_LOAD();
+    MailFields f;
+    BSMTP_READ(args[1], f);
+    if (f.subject.empty() && f.sender.empty() && f.to.empty() && f.body.empty() && f.files.empty()) {
+        err << "K3614: no mail read from " << args[1] << "\n";
+        return 1;
+    }
+    out << "Subject: " << f.subject << "\n"
+        << "From: " << f.sender << "\n"
+        << "To: " << Joined(f.to) << "\n"
+        << "Cc: " << Joined(f.cc) << "\n"
+        << "Date: " << f.date1 << (f.date2.empty() ? "" : " ") << f.date2 << "\n"
+        << "Body: " << f.body << "\n";
+    for (const std::string& file : f.files) out << "File: " << file << "\n";
+    return 0;
+}
+
+} // namespace
+
+bool Mail_Cli_Wanted(int argc, char** argv) {
+    if (argc < 2) return false;
+    return std::strcmp(argv[1], "--send-spool") == 0 || std::strcmp(argv[1], "--send") == 0 ||
+           std::strcmp(argv[1], "--read") == 0;
+}
+
+int Mail_Cli_Run(const std::vector<std::string>& args, std::istream* body_in, std::ostream& out,
+                 std::ostream& err) {
+    Program_Name_Set("K3614");
+    if (args.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    if (args[0] == "--send-spool" && args.size() == 1) return Send_Spool(out, err);
+    if (args[0] == "--send") return Send(args, body_in, err);
+    if (args[0] == "--read") return Read(args, out, err);
+    err << kUsage;
+    return 2;
+}
+
+int Mail_Cli_Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // A body comes on standard input only from a pipe or a file, never from a terminal.
+    std::istream* body = ::isatty(0) ? nullptr : &std::cin;
+    return Mail_Cli_Run(args, body, std::cout, std::cerr);
+}
+
+} // namespace trv

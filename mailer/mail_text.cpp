@@ -1,0 +1,37 @@
+#include "mailer/mail_text.h"
+
+#include <cctype>
+
+namespace trv {
+
+std::vector<std::string> Mail_Split(const std::string& text, const std::string& sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        auto p = sep.empty() ? std::string::npos : text.find(sep, start);
+        out.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) break;
+        start = p + sep.size();
+    }
+    return out;
+}
+
+std::string Mail_Trim(const std::string& text) {
+    std::size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    return text.substr(a, text.find_last_not_of(" \t") - a + 1);
+}
+
+std::string Mail_Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Mail_Bare_Address(const std::string& text) {
+    auto lt = text.find('<');
+    if (lt == std::string::npos) return Mail_Trim(text);
+    auto gt = text.find('>', lt);
+    return Mail_Trim(text.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1));
+}
+
+} // namespace trv

@@ -1,0 +1,22 @@
+#pragma once
+// Small text helpers of the mail units: splitting argument lists, trimming,
+// and the address inside angle brackets.
+#include <string>
+#include <vector>
+
+namespace trv {
+
+// Every piece between separators, empty ones included ("" gives one empty piece).
+[[nodiscard]] std::vector<std::string> Mail_Split(const std::string& text, const std::string& sep);
+
+// Without blanks and TABs at both ends.
+[[nodiscard]] std::string Mail_Trim(const std::string& text);
+
+// ASCII letters lower-cased.
+[[nodiscard]] std::string Mail_Lower(std::string text);
+
+// The address of "Name <a@b>" (between "<" and the next ">", or to the end),
+// or the whole text when it has no "<"; trimmed.
+[[nodiscard]] std::string Mail_Bare_Address(const std::string& text);
+
+} // namespace trv

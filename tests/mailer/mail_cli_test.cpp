@@ -1,0 +1,89 @@
+// The command-line entries: send, spool retry and read, as scripts use them.
+#include "mailer/mail_cli.h"
+#include "mailer_env.h"
+#include "shared/fileops.h"
+
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+using mail_test::ServerProcess;
+using mail_test::Slurp;
+
+class Cli : public mail_test::MailerEnv {
+protected:
+    int Run(std::vector<std::string> args, const std::string& body = "") {
+        std::istringstream in(body);
+        out.str("");
+        err.str("");
+        return trv::Mail_Cli_Run(args, &in, out, err);
+    }
+    std::ostringstream out, err;
+};
+
+TEST_F(Cli, SendKeepsAFailedMailUntilTheSpoolPassSendsIt) {
+    std::ofstream(dir / "scan.pdf", std::ios::binary) << "%PDF scan";
+    Use_Server(mail_test::Closed_Port());
+    EXPECT_EQ(Run({"--send", "to@x.jp", "スキャン", dir / "scan.pdf"}, "本文\n"), 1);
+    EXPECT_NE(err.str().find("kept for retry"), std::string::npos) << err.str();
+    EXPECT_TRUE(trv::File_Exist(SendErr("00000000.TRY")));
+
+    ServerProcess sink("smtp_sink.py", {"--dir", dir.str()}, dir.str());
+    ASSERT_GT(sink.port(), 0);
+    std::string rec = Slurp(SendErr("00000000.TRY"));
+    auto a = rec.find("\t") + 1;
+    rec.replace(a, rec.find("</SMTP_SERVER>") - a, std::to_string(sink.port()));
+    std::ofstream(SendErr("00000000.TRY"), std::ios::binary) << rec;
+
+    EXPECT_EQ(Run({"--send-spool"}), 0);
+    EXPECT_EQ(out.str(), "sent 1\n");
+    EXPECT_FALSE(trv::File_Exist(SendErr("00000000.TRY")));
+    std::string got = Slurp(dir / "001.txt");
+    EXPECT_NE(got.find("Subject: スキャン\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("Body: 本文\\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("File: scan.pdf\t9\t"), std::string::npos) << got;
+
+    Use_Server(sink.port());
+    EXPECT_EQ(Run({"--send", "to@x.jp", "direct"}), 0) << err.str();
+    EXPECT_NE(Slurp(dir / "002.txt"), "");
+}
+
+TEST_F(Cli, ReadPrintsTheFields) {
+    EXPECT_EQ(Run({"--read", trv_test::SourceDir() + "tests/mailer/mails/plain.eml"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "Subject: Monthly report\n"
+                         "From: Taro Yamada<taro@example.jp>\n"
+                         "To: Hanako<hanako@example.jp>, jiro@example.jp<jiro@example.jp>\n"
+                         "Cc: copy@example.jp<copy@example.jp>\n"
+                         "Date: Wed, 04 Mar 2026 09:15:00 +0900\n"
+                         "Body: Hello,\r\nthe report is attached.\r\n\n");
+}
+
+TEST_F(Cli, WrongUseAndBadInput) {
+    struct Case {
+        std::vector<std::string> args;
+        int rc;
+    } cases[] = {
+        {{"--send", "to@x.jp"}, 2},
+        {{"--send", "to@x.jp", "s", dir / "missing.pdf"}, 2},
+        {{"--read"}, 2},
+        {{"--read", dir / "missing.eml"}, 2},
+        {{"--send-spool", "extra"}, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.args), c.rc) << c.args.back();
+    EXPECT_FALSE(trv::File_Exist(SendErr("ERR.CNT"))) << "nothing spooled for bad input";
+}
+
+TEST(CliProgram, ReadRunsWithoutWindows) {
+    trv_test::TempDir dir;
+    // A copy of the program keeps its files (the spool beside it) in the test's folder.
+    std::string cmd = "cd '" + dir.str() + "' && cp '" + trv_test::BinDir() + "K3614' . && DISPLAY=:99 ./K3614 --read '" +
+                      trv_test::SourceDir() + "tests/mailer/mails/qp_attachment.eml' > out.txt 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(dir / "out.txt");
+    EXPECT_NE(Slurp(dir / "out.txt").find("Subject: 見積書\n"), std::string::npos) << Slurp(dir / "out.txt");
+    EXPECT_EQ(Slurp(dir / "BSMTP/TEMP/notes.txt").size(), 64u);
+}
+
+} // namespace
