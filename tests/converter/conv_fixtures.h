@@ -39,11 +39,17 @@ class Root {
 public:
     Root() {
         ::setenv("TRV_ROOT", dir_.str().c_str(), 1);
+        // The machine's own installation settings (a converter printer for
+        // every user, say) must not reach the tests.
+        ::setenv("TRV_ETC", (dir_ / "etc-trv").c_str(), 1);
         // No print server unless a test starts one: queues read as empty.
         ::setenv("CUPS_SERVER", (dir_ / "no-cupsd.sock").c_str(), 1);
         trv::Program_Name_Set("K3621");
     }
-    ~Root() { ::unsetenv("TRV_ROOT"); }
+    ~Root() {
+        ::unsetenv("TRV_ROOT");
+        ::unsetenv("TRV_ETC");
+    }
     [[nodiscard]] std::string root() const { return dir_.str(); }
     [[nodiscard]] std::string user() const;
     [[nodiscard]] std::string work() const { return user() + "PdfWriter/"; }

@@ -76,14 +76,17 @@ TEST_F(Cli, WrongUseAndBadInput) {
 
 TEST(CliProgram, ReadRunsWithoutWindows) {
     trv_test::TempDir dir;
-    // A copy of the program keeps its files (the spool beside it) in the test's folder.
-    std::string cmd = "cd '" + dir.str() + "' && cp '" + trv_test::BinDir() + "K3614' . && DISPLAY=:99 ./K3614 --read '" +
+    // A copy of the program outside its build tree keeps its files (the spool)
+    // in the user's program folder under the folder root, never beside itself.
+    std::string cmd = "cd '" + dir.str() + "' && cp '" + trv_test::BinDir() + "K3614' . && DISPLAY=:99 TRV_ROOT='" +
+                      dir.str() + "/' ./K3614 --read '" +
                       trv_test::SourceDir() + "tests/mailer/mails/qp_attachment.eml' > out.txt 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(dir / "out.txt");
     EXPECT_NE(Slurp(dir / "out.txt").find("Subject: 見積書\n"), std::string::npos) << Slurp(dir / "out.txt");
-    EXPECT_EQ(Slurp(dir / "BSMTP/TEMP/notes.txt").size(), 64u);
+    EXPECT_EQ(Slurp(dir / "K3614/BSMTP/TEMP/notes.txt").size(), 64u);
+    EXPECT_FALSE(trv::File_Exist(dir / "BSMTP/TEMP/notes.txt"));
 }
 
 } // namespace
