@@ -80,7 +80,12 @@ int Read(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         err << "K3614: no such file: " << args[1] << "\n";
         return 2;
     }
-    BSMTP_INI_LOAD();
+    // Attachments go into the spool's TEMP: without it they would be dropped
+    // while the rest of the mail still printed as if all were read.
+    if (!BSMTP_INI_LOAD()) {
+        err << "K3614: cannot make the spool folders under " << Bsmtp().spool << "\n";
+        return 1;
+    }
     MailFields f;
     BSMTP_READ(args[1], f);
     if (f.subject.empty() && f.sender.empty() && f.to.empty() && f.body.empty() && f.files.empty()) {

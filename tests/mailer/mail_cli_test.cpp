@@ -77,16 +77,24 @@ TEST_F(Cli, WrongUseAndBadInput) {
 TEST(CliProgram, ReadRunsWithoutWindows) {
     trv_test::TempDir dir;
     // A copy of the program outside its build tree keeps its files (the spool)
-    // in the user's program folder under the folder root, never beside itself.
-    std::string cmd = "cd '" + dir.str() + "' && cp '" + trv_test::BinDir() + "K3614' . && DISPLAY=:99 TRV_ROOT='" +
-                      dir.str() + "/' ./K3614 --read '" +
-                      trv_test::SourceDir() + "tests/mailer/mails/qp_attachment.eml' > out.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(dir / "out.txt");
+    // in its program folder under the folder root, never beside itself.
+    auto run = [&](const std::string& root) {
+        std::string cmd = "cd '" + dir.str() + "' && cp -f '" + trv_test::BinDir() + "K3614' . && DISPLAY=:99 TRV_ROOT='" +
+                          root + "' ./K3614 --read '" + trv_test::SourceDir() +
+                          "tests/mailer/mails/qp_attachment.eml' > out.txt 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(dir.str() + "/root/"), 0) << Slurp(dir / "out.txt");
     EXPECT_NE(Slurp(dir / "out.txt").find("Subject: 見積書\n"), std::string::npos) << Slurp(dir / "out.txt");
-    EXPECT_EQ(Slurp(dir / "K3614/BSMTP/TEMP/notes.txt").size(), 64u);
+    EXPECT_EQ(Slurp(dir / "root/K3614/BSMTP/TEMP/notes.txt").size(), 64u);
     EXPECT_FALSE(trv::File_Exist(dir / "BSMTP/TEMP/notes.txt"));
+
+    // Regression: the root holding the program itself, so its program folder
+    // is a file. The attachment cannot be written; that is an error, not a
+    // reading that silently lacks its files.
+    EXPECT_EQ(run(dir.str() + "/"), 1) << Slurp(dir / "out.txt");
+    EXPECT_NE(Slurp(dir / "out.txt").find("cannot make the spool folders"), std::string::npos) << Slurp(dir / "out.txt");
 }
 
 } // namespace
