@@ -1,6 +1,8 @@
 #include "converter/gui/form1.h"
 
 #include "converter/gui/form2.h"
+#include "converter/gui/form3.h"
+#include "converter/pdf_concat.h"
 #include "converter/startup.h"
 #include "shared/dialogs/forms.h"
 #include "shared/dialogs/pop_ver.h"
@@ -75,11 +77,10 @@ Form1::Form1(const ResultView& view, const ConverterSettings& settings, bool end
     connect(bar->addAction("【設定】"), &QAction::triggered, this, &Form1::settings_menu);
     connect(bar->addAction("Viewer-II"), &QAction::triggered, this,
             [this] { (void)Result_ViewerII(view_, s_, combo2_->currentText().toStdString()); });
-    // The PDF tools' windows come with those tools; until then the menus say so.
     security_ = bar->addAction("セキュリティ");
-    connect(security_, &QAction::triggered, this, [this] { status("セキュリティ: PDFツールの画面は準備中です"); });
+    connect(security_, &QAction::triggered, this, &Form1::Security_Click);
     extract_ = bar->addAction("ページ抽出");
-    connect(extract_, &QAction::triggered, this, [this] { status("ページ抽出: PDFツールの画面は準備中です"); });
+    connect(extract_, &QAction::triggered, this, &Form1::Extract_Click);
     connect(bar->addAction("【ﾍﾙﾌﾟ】"), &QAction::triggered, this, [this] {
         Pop_ver(windowTitle().toStdString() + " Ver." + App_Version(), this, true, true, false);
     });
@@ -131,9 +132,10 @@ void Form1::resizeEvent(QResizeEvent* e) {
 void Form1::ShowResult() {
     name_box_shows();
     Combo_Select(combo2_, Result_ListFormat(view_, s_));
+    const std::string secured = Result_Secure(view_, s_);
     security_menus();
     show();
-    if (!view_.name.empty()) status(Result_Status(view_, s_));
+    if (!view_.name.empty()) status(Result_Status(view_, s_) + (secured.empty() ? "" : " " + secured));
     text1_->setFocus();
 }
 
@@ -196,6 +198,17 @@ void Form1::Rename_Click() {
 }
 
 void Form1::Clip_Click() { status(Result_Clip(view_, s_)); }
+
+void Form1::Security_Click() {
+    (void)SecureOutput(Result_Path(view_, s_), [this](const std::string& text) { status(text); });
+}
+
+void Form1::Extract_Click() {
+    // One window for the main window's life: its lists keep the last range.
+    auto* form3 = findChild<Form3*>();
+    if (!form3) form3 = new Form3(this);
+    form3->ShowPageExtraction(s_.WorkFolder, view_.name);
+}
 
 bool Form1::HandleKey(int key, Qt::KeyboardModifiers mods, QObject* target) {
     if (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
