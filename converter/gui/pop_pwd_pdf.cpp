@@ -99,6 +99,8 @@ Pop_PWD_PDF::Pop_PWD_PDF(QWidget* parent) : QDialog(parent) {
 
 void Pop_PWD_PDF::fill(const Values& v) {
     tool_->setText(QString::fromStdString(v.tool));
+    // An empty box means the tool found by default: the window names it.
+    tool_->setPlaceholderText(QString::fromStdString(Pdf_Tool()));
     master_->setText(QString::fromStdString(v.master));
     user_->setText(QString::fromStdString(v.user));
     bool print = false, edit = false;

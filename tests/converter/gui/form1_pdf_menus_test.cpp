@@ -3,14 +3,13 @@
 // output when it is shown while the user's record asks for it.
 #include "converter/gui/form1.h"
 #include "converter/gui/form3.h"
-#include "converter/gui/pop_pwd_pdf.h"
 
 #include "answers_ui.h"
 #include "conv_fixtures.h"
 #include "pdf_fixtures.h"
 #include "qt_app.h"
+#include "security_window_driver.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -115,27 +114,6 @@ TEST_F(MainWindowPdf, SecurityMenuProtectsUpperCasePdfOutputs) {
     EXPECT_EQ(pdf_test::ReadFile(work + "x.pdf"), before);
 }
 
-// The core opens windows only with a display; the widgets here stay offscreen.
-class DisplayForTheCore {
-public:
-    DisplayForTheCore() {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ::setenv("DISPLAY", ":99", 1);
-        trv::PdfSecurityWindow_Set(&trv::PdfSecurityWindow_Run);
-    }
-    ~DisplayForTheCore() {
-        trv::PdfSecurityWindow_Set(nullptr);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::unsetenv("DISPLAY");
-    }
-};
-
-trv::Pop_PWD_PDF* security_window() {
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* p = dynamic_cast<trv::Pop_PWD_PDF*>(t); p && p->isVisible()) return p;
-    return nullptr;
-}
-
 // Asked for from the menu before protection was ever set up: the window
 // comes first, and its confirmation protects the output; "閉" leaves it.
 TEST_F(MainWindowPdf, SecurityMenuWithoutASetUpAsksThroughTheWindow) {
@@ -143,12 +121,12 @@ TEST_F(MainWindowPdf, SecurityMenuWithoutASetUpAsksThroughTheWindow) {
     pdf_test::MakePdf(work + "Doc.PDF", 1, "P");
     const std::string before = pdf_test::ReadFile(work + "Doc.PDF");
     open("Doc.PDF");
-    DisplayForTheCore display;
+    pdf_test::DisplayForTheCore display;
     for (const char* button : {"Command_Close", "Command_OK"}) {
         SCOPED_TRACE(button);
         bool seen = false;
         QTimer::singleShot(0, w.get(), [&] {
-            trv::Pop_PWD_PDF* p = security_window();
+            trv::Pop_PWD_PDF* p = pdf_test::SecurityWindowShown();
             ASSERT_NE(p, nullptr);
             seen = true;
             EXPECT_EQ(p->windowTitle(), "PDFセキュリティ設定");
