@@ -190,7 +190,9 @@ void Form1::Reconvert_Click() {
     status("変換開始");
     if (Reconvert(view_, s_, combo2_->currentText().toStdString(), text) == 0) return;
     name_box_shows();
-    status(text);
+    // A new PDF is protected as the shown one was, when the user's record asks for it.
+    const std::string secured = Result_Secure(view_, s_);
+    status(text + (secured.empty() ? "" : " " + secured));
 }
 
 void Form1::Rename_Click() {
@@ -208,6 +210,8 @@ void Form1::Extract_Click() {
     auto* form3 = findChild<Form3*>();
     if (!form3) form3 = new Form3(this);
     form3->ShowPageExtraction(s_.WorkFolder, view_.name);
+    // "保存" there may have replaced the output: the status shows its size now.
+    if (!view_.name.empty()) status(Result_Status(view_, s_));
 }
 
 bool Form1::HandleKey(int key, Qt::KeyboardModifiers mods, QObject* target) {

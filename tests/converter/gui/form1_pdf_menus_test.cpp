@@ -144,6 +144,23 @@ TEST_F(MainWindowPdf, SecurityMenuWithoutASetUpAsksThroughTheWindow) {
     EXPECT_EQ(pdf_test::PageTexts(work + "Doc.PDF", "new"), "P1|");
 }
 
+TEST_F(MainWindowPdf, AReconvertedPdfIsProtectedAsTheShownOneWas) {
+    record(1);
+    ASSERT_EQ(trv::File_Write_All(work + "Doc.PS", conv_test::PsJob("(Doc)", 2)), 0);
+    pdf_test::MakePdf(work + "Doc.PDF", 2, "P");
+    trv::ResultView v;
+    trv::Result_Open(v, "Doc.PDF");
+    v.outFile = work + "Doc.PDF";
+    v.psFile = work + "Doc.PS";
+    w = std::make_unique<trv::Form1>(v, s, false);
+    w->ShowResult();
+    QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    EXPECT_EQ(status().rfind("変換終了 ", 0), 0u) << status();
+    EXPECT_NE(status().find(" Security OK"), std::string::npos) << status();
+    EXPECT_FALSE(opens_without_password(work + "Doc.PDF"));
+    EXPECT_EQ(pdf_test::Pages(work + "Doc.PDF"), -1);  // qpdf cannot even count without the password
+}
+
 TEST_F(MainWindowPdf, OutputsStayOpenWhenTheRecordDoesNotAskForProtection) {
     record(0);
     pdf_test::MakePdf(work + "Doc.PDF", 1, "P");
