@@ -1,6 +1,7 @@
 #include "converter/gui/form1.h"
 
 #include "converter/gui/form2.h"
+#include "converter/gui/file_box.h"
 #include "converter/gui/form3.h"
 #include "converter/pdf_concat.h"
 #include "converter/startup.h"
@@ -243,11 +244,7 @@ void Form1::keyPressEvent(QKeyEvent* e) {
 }
 
 QMimeData* Form1::OutputMimeData() const {
-    const std::string path = Result_Path(view_, s_);
-    if (view_.name.empty() || !File_Exist(path)) return nullptr;
-    auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    return data;
+    return view_.name.empty() ? nullptr : File_MimeData(Result_Path(view_, s_));
 }
 
 bool Form1::eventFilter(QObject* o, QEvent* e) {
@@ -256,29 +253,12 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
         return HandleKey(k->key(), k->modifiers(), o);
     }
     if (o != text1_) return QMainWindow::eventFilter(o, e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        pressAt_ = static_cast<QMouseEvent*>(e)->pos();
-        text1_->setFocus();
-        text1_->selectAll();
-        return true;
-    case QEvent::MouseButtonDblClick:
+    if (e->type() == QEvent::MouseButtonDblClick) {
         (void)Desktop_Open(s_.WorkFolder);
         return true;
-    case QEvent::MouseMove: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (!(m->buttons() & Qt::LeftButton) ||
-            (m->pos() - pressAt_).manhattanLength() < QApplication::startDragDistance())
-            return true;
-        if (QMimeData* data = OutputMimeData()) {
-            auto* drag = new QDrag(this);
-            drag->setMimeData(data);
-            drag->exec(Qt::CopyAction);
-        }
-        return true;
     }
-    default: return QMainWindow::eventFilter(o, e);
-    }
+    if (FileBox_Mouse(text1_, e, pressAt_, [this] { return OutputMimeData(); })) return true;
+    return QMainWindow::eventFilter(o, e);
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

@@ -1,6 +1,7 @@
 #include "converter/gui/form3.h"
 
 #include "converter/conversion_run.h"
+#include "converter/gui/file_box.h"
 #include "converter/page_extract.h"
 #include "shared/clip_text.h"
 #include "shared/dialogs/forms.h"
@@ -8,17 +9,12 @@
 #include "shared/platform/desktop.h"
 #include "shared/ui.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDrag>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QUrl>
 
 namespace trv {
 
@@ -150,30 +146,9 @@ void Form3::reject() {
 }
 
 bool Form3::eventFilter(QObject* o, QEvent* e) {
-    if (o != text1_) return QDialog::eventFilter(o, e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        pressAt_ = static_cast<QMouseEvent*>(e)->pos();
-        text1_->setFocus();
-        text1_->selectAll();
+    if (o == text1_ && FileBox_Mouse(text1_, e, pressAt_, [this] { return File_MimeData(ExtractedPath()); }))
         return true;
-    case QEvent::MouseMove: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (!(m->buttons() & Qt::LeftButton) ||
-            (m->pos() - pressAt_).manhattanLength() < QApplication::startDragDistance())
-            return true;
-        const std::string path = ExtractedPath();
-        if (!path.empty() && File_Exist(path)) {
-            auto* data = new QMimeData;
-            data->setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-            auto* drag = new QDrag(this);
-            drag->setMimeData(data);
-            drag->exec(Qt::CopyAction);
-        }
-        return true;
-    }
-    default: return QDialog::eventFilter(o, e);
-    }
+    return QDialog::eventFilter(o, e);
 }
 
 } // namespace trv
