@@ -89,6 +89,16 @@ TEST_F(MainWindowPdf, TheMenusFollowTheTool) {
     }
 }
 
+TEST_F(MainWindowPdf, AToolWithoutAMasterPasswordAsksForOneWhenAResultIsShown) {
+    trv::PdfSecurity& r = trv::Pdf_Security();
+    r.PdfAngoSoft = trv_test::BinDir() + "ConcatPDF";
+    ASSERT_EQ(trv::SavePdfSecurity(), 0);
+    pdf_test::MakePdf(work + "a.PDF", 1, "A");
+    open("a.PDF");
+    EXPECT_EQ(ui.notices, std::vector<std::string>{"確認|PDFセキュリティ-MASTER_PASSWDを設定してください"});
+    EXPECT_TRUE(menu("セキュリティ")->isVisible());  // the record's tool, though the settings name none
+}
+
 TEST_F(MainWindowPdf, SecurityMenuProtectsUpperCasePdfOutputs) {
     record(1);
     for (const char* name : {"x.pdf", "Doc.PDF"}) pdf_test::MakePdf(work + name, 2, "P");

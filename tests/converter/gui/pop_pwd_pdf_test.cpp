@@ -111,6 +111,28 @@ TEST_F(SecurityWindow, CloseResetAndEscapeKeepThePassedValues) {
     }
 }
 
+TEST_F(SecurityWindow, ToolLabelChoosesTheToolAndPasswordBoxesSelectOnFocus) {
+    std::string user = "u", master = "secret", perms;
+    int show = 0;
+    ui.texts = {"/opt/tools/ConcatPDF"};
+    EXPECT_TRUE(run(user, master, perms, show, [&] {
+        QTest::mouseClick(child<QWidget>("Label_Concat"), Qt::LeftButton);
+        EXPECT_EQ(box("PDF_ANGO_SOFT_"), "/opt/tools/ConcatPDF");
+        // A click that gives the box the focus leaves the whole password selected.
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* m = child<QLineEdit>("Text_Master");
+        QTest::mouseClick(m, Qt::LeftButton, {}, QPoint(3, 3));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m->selectedText(), "secret");
+        click("Command_Save");
+        click("Command_OK");
+    }));
+    trv::Pdf_Security() = trv::PdfSecurity{};
+    (void)trv::LoadPdfSecurity();
+    EXPECT_EQ(trv::Pdf_Security().PdfAngoSoft, "/opt/tools/ConcatPDF");
+}
+
 // What the window saves is what the menu "セキュリティ" protects with: the
 // output then opens only with its password.
 TEST_F(SecurityWindow, SavedSettingsProtectAnOutputThatOpensOnlyWithItsPassword) {
