@@ -1,6 +1,7 @@
 #include "converter/conversion_run.h"
 
 #include "converter/gs_engine.h"
+#include "converter/pdf_concat.h"
 #include "converter/tif2pdf.h"
 #include "shared/fileops.h"
 #include "shared/platform/desktop.h"
@@ -74,7 +75,18 @@ std::string Result_Status(const ResultView& v, const ConverterSettings& s) {
 }
 
 bool Result_SecurityShown(const ConverterSettings& s) {
-    return !s.PdfAngoSoft.empty() && File_Exist(s.PdfAngoSoft);
+    if (!s.PdfAngoSoft.empty()) return File_Exist(s.PdfAngoSoft) == 1;
+    return File_Exist(Pdf_Tool()) == 1;
+}
+
+std::string Result_Secure(const ResultView& v, const ConverterSettings& s) {
+    (void)LoadPdfSecurity();
+    const std::string path = Result_Path(v, s);
+    if (v.name.empty() || Pdf_Security().PdfAngoCheck <= 0) return {};
+    std::string message;
+    const int r = PDF2ANGO(path, message, 0);
+    if (r == kPdfNotPdf) return {};
+    return r == 0 ? "Security OK" : "Security NG";
 }
 
 int Reconvert(ResultView& v, ConverterSettings& s, const std::string& listFormat, std::string& status) {

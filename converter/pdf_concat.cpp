@@ -230,7 +230,10 @@ int PDF2ANGO(const std::string& path, std::string& message, int ask) {
     LoadPdfSecurity();
     PdfSecurity& s = g_security;
     if (ask == 1) s.PdfAskEachTime = 1;
-    if (s.PdfAngoCheck <= 0) return 0;
+    // A protection the user asks for (the menu) goes on to the window even
+    // when none is set up yet: confirming it is what turns protection on.
+    // Otherwise "nothing to do" would read as a protected output.
+    if (s.PdfAngoCheck <= 0 && ask != 1) return 0;
     const std::string tool = Pdf_Tool();
     if (!Pdf_ToolIsOurs(tool) && !File_Exist(tool)) {
         message = kNoToolMessage;
@@ -241,6 +244,7 @@ int PDF2ANGO(const std::string& path, std::string& message, int ask) {
         !ShowPdfSecurityWindow(s.PdfUserPasswd, s.PdfMasterPasswd, s.PdfPermissions, s.PdfShowPasswd, false,
                                kWindowTitle))
         return 0;
+    if (s.PdfAngoCheck <= 0) return 0;
     const std::string ext = Path_Split(path).ext;
     std::string why;
     for (int attempt = 1; attempt <= 2; ++attempt) {

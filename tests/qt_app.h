@@ -12,4 +12,9 @@ inline void EnsureQtApp() {
     new QApplication(argc, argv);
 }
 
+// As a test fixture's first member: the application exists before its widgets.
+struct QtApp {
+    QtApp() { EnsureQtApp(); }
+};
+
 } // namespace trv_test

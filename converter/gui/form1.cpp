@@ -1,6 +1,9 @@
 #include "converter/gui/form1.h"
 
 #include "converter/gui/form2.h"
+#include "converter/gui/file_box.h"
+#include "converter/gui/form3.h"
+#include "converter/pdf_concat.h"
 #include "converter/startup.h"
 #include "shared/dialogs/forms.h"
 #include "shared/dialogs/pop_ver.h"
@@ -75,11 +78,10 @@ Form1::Form1(const ResultView& view, const ConverterSettings& settings, bool end
     connect(bar->addAction("【設定】"), &QAction::triggered, this, &Form1::settings_menu);
     connect(bar->addAction("Viewer-II"), &QAction::triggered, this,
             [this] { (void)Result_ViewerII(view_, s_, combo2_->currentText().toStdString()); });
-    // The PDF tools' windows come with those tools; until then the menus say so.
     security_ = bar->addAction("セキュリティ");
-    connect(security_, &QAction::triggered, this, [this] { status("セキュリティ: PDFツールの画面は準備中です"); });
+    connect(security_, &QAction::triggered, this, &Form1::Security_Click);
     extract_ = bar->addAction("ページ抽出");
-    connect(extract_, &QAction::triggered, this, [this] { status("ページ抽出: PDFツールの画面は準備中です"); });
+    connect(extract_, &QAction::triggered, this, &Form1::Extract_Click);
     connect(bar->addAction("【ﾍﾙﾌﾟ】"), &QAction::triggered, this, [this] {
         Pop_ver(windowTitle().toStdString() + " Ver." + App_Version(), this, true, true, false);
     });
@@ -131,9 +133,10 @@ void Form1::resizeEvent(QResizeEvent* e) {
 void Form1::ShowResult() {
     name_box_shows();
     Combo_Select(combo2_, Result_ListFormat(view_, s_));
+    const std::string secured = Result_Secure(view_, s_);
     security_menus();
     show();
-    if (!view_.name.empty()) status(Result_Status(view_, s_));
+    if (!view_.name.empty()) status(Result_Status(view_, s_) + (secured.empty() ? "" : " " + secured));
     text1_->setFocus();
 }
 
@@ -188,7 +191,9 @@ void Form1::Reconvert_Click() {
     status("変換開始");
     if (Reconvert(view_, s_, combo2_->currentText().toStdString(), text) == 0) return;
     name_box_shows();
-    status(text);
+    // A new PDF is protected as the shown one was, when the user's record asks for it.
+    const std::string secured = Result_Secure(view_, s_);
+    status(text + (secured.empty() ? "" : " " + secured));
 }
 
 void Form1::Rename_Click() {
@@ -196,6 +201,19 @@ void Form1::Rename_Click() {
 }
 
 void Form1::Clip_Click() { status(Result_Clip(view_, s_)); }
+
+void Form1::Security_Click() {
+    (void)SecureOutput(Result_Path(view_, s_), [this](const std::string& text) { status(text); });
+}
+
+void Form1::Extract_Click() {
+    // One window for the main window's life: its lists keep the last range.
+    auto* form3 = findChild<Form3*>();
+    if (!form3) form3 = new Form3(this);
+    form3->ShowPageExtraction(s_.WorkFolder, view_.name);
+    // "保存" there may have replaced the output: the status shows its size now.
+    if (!view_.name.empty()) status(Result_Status(view_, s_));
+}
 
 bool Form1::HandleKey(int key, Qt::KeyboardModifiers mods, QObject* target) {
     if (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
@@ -226,11 +244,7 @@ void Form1::keyPressEvent(QKeyEvent* e) {
 }
 
 QMimeData* Form1::OutputMimeData() const {
-    const std::string path = Result_Path(view_, s_);
-    if (view_.name.empty() || !File_Exist(path)) return nullptr;
-    auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    return data;
+    return view_.name.empty() ? nullptr : File_MimeData(Result_Path(view_, s_));
 }
 
 bool Form1::eventFilter(QObject* o, QEvent* e) {
@@ -239,29 +253,12 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
         return HandleKey(k->key(), k->modifiers(), o);
     }
     if (o != text1_) return QMainWindow::eventFilter(o, e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        pressAt_ = static_cast<QMouseEvent*>(e)->pos();
-        text1_->setFocus();
-        text1_->selectAll();
-        return true;
-    case QEvent::MouseButtonDblClick:
+    if (e->type() == QEvent::MouseButtonDblClick) {
         (void)Desktop_Open(s_.WorkFolder);
         return true;
-    case QEvent::MouseMove: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (!(m->buttons() & Qt::LeftButton) ||
-            (m->pos() - pressAt_).manhattanLength() < QApplication::startDragDistance())
-            return true;
-        if (QMimeData* data = OutputMimeData()) {
-            auto* drag = new QDrag(this);
-            drag->setMimeData(data);
-            drag->exec(Qt::CopyAction);
-        }
-        return true;
     }
-    default: return QMainWindow::eventFilter(o, e);
-    }
+    if (FileBox_Mouse(text1_, e, pressAt_, [this] { return OutputMimeData(); })) return true;
+    return QMainWindow::eventFilter(o, e);
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

@@ -37,6 +37,8 @@ public:
     void Reconvert_Click();          // 変換
     void Rename_Click();             // Name↓
     void Clip_Click();               // CLip↓
+    void Security_Click();           // menu セキュリティ: protects a PDF output
+    void Extract_Click();            // menu ページ抽出: the page-extraction window
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

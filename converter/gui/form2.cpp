@@ -1,9 +1,11 @@
 #include "converter/gui/form2.h"
 
 #include "converter/gui/pop_gs.h"
+#include "converter/gui/pop_pdf_concat.h"
 #include "converter/gui/pop_printer.h"
 
 #include "converter/gs_engine.h"
+#include "converter/pdf_concat.h"
 #include "converter/settings.h"
 #include "converter/shortcuts.h"
 #include "converter/startup.h"
@@ -141,8 +143,7 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     grid->addWidget(ango_, r, 1, 1, 3);
     auto* angoSet = new QPushButton("設定", this);
     angoSet->setObjectName("Command1");
-    connect(angoSet, &QPushButton::clicked, this,
-            [this] { status_->showMessage("PDFセキュリティ設定: PDFツールの画面は準備中です"); });
+    connect(angoSet, &QPushButton::clicked, this, &Form2::Security_Click);
     grid->addWidget(angoSet, r++, 4);
 
     pdfView_ = new QCheckBox(this);
@@ -201,10 +202,9 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
         if (yes("PDF xChange ダウンロードページを開きます"))
             (void)Desktop_Open("https://packages.debian.org/bookworm/evince");
     });
-    connect(dl->addAction("PDF ANGO"), &QAction::triggered, this, [] {
-        // The suite's own PDF tools are installed with it; their page is qpdf's, which they drive.
-        if (yes("次のURLを開きます\r\nhttps://packages.debian.org/bookworm/qpdf"))
-            (void)Desktop_Open("https://packages.debian.org/bookworm/qpdf");
+    connect(dl->addAction("PDF ANGO"), &QAction::triggered, this, [this] {
+        Pop_Pdf_concat downloads(this);
+        downloads.ShowToolDownloads();
     });
     connect(dl->addAction("DeskTop"), &QAction::triggered, this, [] { (void)CreateDesktopIcon(); });
 }
@@ -278,12 +278,31 @@ void Form2::Save_Click() {
     const std::string path = Settings_Path(Trv_Folders().user);
     std::string problem;
     if (SaveSettings(s, path) != 0) problem = "設定を保存できません: " + path;
+    // The PDF security record names the same tool. It is read before it is
+    // written, so passwords stored earlier are kept.
+    PdfSecurity& r = Pdf_Security();
+    if (r.PdfAngoSoft != s.PdfAngoSoft && File_Exist(PdfSecurity_Path())) (void)LoadPdfSecurity();
+    if (r.PdfAngoSoft != s.PdfAngoSoft) {
+        r.PdfAngoSoft = s.PdfAngoSoft;
+        if (SavePdfSecurity() != 0)
+            problem += (problem.empty() ? "" : " / ") + std::string("PDFセキュリティ設定を保存できません: ") +
+                       PdfSecurity_Path();
+    }
     const std::string viewer = text_of(viewer_);
     const std::string vew = Viewer_Path(s.OutputFormat);
     if (viewer != LoadViewer(s.OutputFormat) && FileSave_BUF(viewer, vew) != 0)
         problem += (problem.empty() ? "" : " / ") + std::string("ビューアを保存できません: ") + vew;
     (void)LoadSettings(s, path);
     status_->showMessage(QString::fromStdString(problem.empty() ? "保存しました" : problem));
+}
+
+void Form2::Security_Click() {
+    PdfSecurity& r = Pdf_Security();
+    (void)LoadPdfSecurity();
+    if (ShowPdfSecurityWindow(r.PdfUserPasswd, r.PdfMasterPasswd, r.PdfPermissions, r.PdfShowPasswd, true,
+                              "PDFセキュリティ設定") &&
+        SavePdfSecurity() != 0)
+        status_->showMessage(QString::fromStdString("PDFセキュリティ設定を保存できません: " + PdfSecurity_Path()));
 }
 
 void Form2::Printer_Click() {

@@ -24,6 +24,8 @@ public:
     void Save_Click();
     // " 出力プリンタ *": the printer window; a non-empty answer replaces the box.
     void Printer_Click();
+    // "設定" beside " PDF Security*": the PDF security window; confirmed, the record is saved.
+    void Security_Click();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
