@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -188,7 +189,8 @@ void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool 
         o.wait = false;
         (void)Process_Run({"x-terminal-emulator"}, o);
     });
-    d.resize(Twips_ToPixels(&d, 7000), Twips_ToPixels(&d, 3500));
+    // Wide enough for every menu: an entry behind the overflow arrow is easily missed.
+    d.resize(std::max(Twips_ToPixels(&d, 7000), bar->sizeHint().width() + 24), Twips_ToPixels(&d, 3500));
     if (centre || !owner) Form_Center(&d);
     else Form_Place(&d, owner);
     d.exec();
