@@ -51,8 +51,8 @@ int make_link(const std::string& link, const std::string& args) {
 // The new program starts after this one has ended, so that a second copy
 // never meets the first (the session part would find its socket taken).
 // The arguments travel as words; nothing of them is read by the shell.
-void restart_for_real() {
-    std::vector<std::string> argv = {"/bin/sh", "-c", "sleep 1; exec \"$0\" \"$@\"", Exe_Path()};
+void restart_for_real(const std::string& exe) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "sleep 1; exec \"$0\" \"$@\"", exe};
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) argv.push_back(args[i].toStdString());
     ProcessOptions o;
@@ -104,6 +104,9 @@ int Pop_ver_Update() {
         return 0;
     }
     if (!yes("アプリケーションを更新、再起動します。")) return 0;
+    // Taken before the package manager replaces the file: afterwards the
+    // kernel names this process's program "<path> (deleted)".
+    const std::string exe = Exe_Path();
     switch (Update_Install(*r.file)) {
     case InstallStatus::Done: break;
     case InstallStatus::Changed:
@@ -113,7 +116,7 @@ int Pop_ver_Update() {
         (void)Msg_Box("パッケージをインストールできませんでした: " + r.file->Path());
         return 0;
     }
-    (g_restarter ? g_restarter : restart_for_real)();
+    (g_restarter ? g_restarter : restart_for_real)(exe);
     return 1;
 }
 

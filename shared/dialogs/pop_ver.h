@@ -14,9 +14,9 @@ namespace trv {
 // manager; then the program restarts. 1 installed (and restarting), 0 not.
 int Pop_ver_Update();
 
-// Starts the program again once this one has ended, with the same arguments,
+// Starts `exe` once this program has ended, with this program's arguments,
 // and ends this one. Replaceable (nullptr: the real one).
-using Restarter = void (*)();
+using Restarter = void (*)(const std::string& exe);
 void Pop_ver_Restarter_Set(Restarter restarter);
 
 // Shows the window and waits until "戻る". The desktop and start-up menus

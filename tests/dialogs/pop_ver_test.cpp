@@ -5,6 +5,7 @@
 #include "dialog_fixture.h"
 #include "netlib/loopback_http.h"
 #include "shared/identity.h"
+#include "shared/platform/paths.h"
 #include "shared/scripted_ui.h"
 #include "shared/web/package_install.h"
 #include "shared/web/sha256.h"
@@ -24,7 +25,11 @@ int record_launch(const std::vector<std::string>& argv) {
     return 0;
 }
 int g_restarts = 0;
-void record_restart() { ++g_restarts; }
+std::string g_restarted;
+void record_restart(const std::string& exe) {
+    ++g_restarts;
+    g_restarted = exe;
+}
 
 class Update : public Dialogs {
 protected:
@@ -78,6 +83,7 @@ TEST_F(Update, InstallsTheVerifiedPackageOnceAndRestarts) {
     ASSERT_EQ(g_runs.size(), 1u);
     EXPECT_EQ(g_runs[0].back(), target()) << "the package manager gets the verified file";
     EXPECT_EQ(g_restarts, 1);
+    EXPECT_EQ(g_restarted, trv::Exe_Path()) << "the program's path, as it was before the installation";
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].line(),
