@@ -39,7 +39,6 @@ protected:
 private:
     void format_changed();
     void viewer_click();
-    void gs_setup();
     // The board values as the window holds them, over the settings in memory.
     [[nodiscard]] ConverterSettings board_values() const;
     QWidget* main_;
