@@ -1,5 +1,6 @@
 #include "converter/conversion_run.h"
 
+#include "converter/board_link.h"
 #include "converter/gs_engine.h"
 #include "converter/pdf_concat.h"
 #include "converter/tif2pdf.h"
@@ -167,8 +168,12 @@ std::string Mail_Program() { return Exe_Folder() + "K3614"; }
 int Result_Mail(const ResultView& v, const ConverterSettings& s, std::string& status) {
     if (!File_Exist(Result_Path(v, s))) return 0;
     if (s.WfMain == 1) {
-        // The board link has no window of its own yet: its page opens in the browser.
-        return Desktop_Open(s.WfCgi.empty() ? Default_WfCgi() : s.WfCgi);
+        // The result goes to the workflow board instead: its edit page for the
+        // chosen board kind opens in the browser; an unknown kind does nothing.
+        if (OpenBoardEdit(s, Result_Path(v, s)) == 1) return 1;
+        const bool known_kind = !Board_Edit_Address(s, 0).empty();
+        if (known_kind) status = "ブラウザを起動できません";
+        return 0;
     }
     const std::string program = Mail_Program();
     if (!File_Exist(program)) {

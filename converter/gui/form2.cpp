@@ -4,6 +4,7 @@
 #include "converter/gui/pop_pdf_concat.h"
 #include "converter/gui/pop_printer.h"
 
+#include "converter/board_link.h"
 #include "converter/gs_engine.h"
 #include "converter/pdf_concat.h"
 #include "converter/settings.h"
@@ -20,6 +21,7 @@
 #include "shared/file_dialogs.h"
 #include "shared/text_search.h"
 #include "shared/ui.h"
+#include "shared/wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,6 +179,51 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
         else status_->showMessage("K3614: メール設定の画面は準備中です");
     });
 
+    // The workflow board: where "Mail" hands a result over when "有効" is on.
+    auto* wf = new QGroupBox("WF BBS 転送 UpLoad *起動", this);
+    wf->setObjectName("Frame1");
+    auto* w = new QGridLayout(wf);
+    wfMain_ = new QCheckBox("有効", wf);
+    wfMain_->setObjectName("Check_WF_main");
+    auto box = [wf](const char* name) {
+        auto* b = new QLineEdit(wf);
+        b->setObjectName(name);
+        return b;
+    };
+    wfCgi_ = box("Text1_5");
+    wfUser_ = box("Text1_6");
+    wfPasswd_ = box("Text1_7");
+    wfPasswd_->setEchoMode(QLineEdit::Password);
+    bbsName_ = box("Text1_1");
+    bbsType_ = list(wf, "Combo_BBS_Type_0", {"BBS", "FAQ", "MAL"});
+    bbsPosition_ = list(wf, "Combo_BBS_POSITION_0", {"最下"});
+    bbsId_ = list(wf, "Combo_BBS_ID_0", {"01", "FAX", "YYYY", "01_YYYY", "FAX_YYYY"});
+    bbsId_->setEditable(true);
+    auto* login = new QPushButton("認証", wf);
+    login->setObjectName("Command6");
+    auto* index = new QPushButton("開く", wf);
+    index->setObjectName("Command7");
+    w->addWidget(wfMain_, 0, 0);
+    w->addWidget(new QLabel(" Http cgi", wf), 0, 1);
+    w->addWidget(wfCgi_, 0, 2, 1, 3);
+    w->addWidget(login, 0, 5);
+    w->addWidget(new QLabel(" User ID", wf), 1, 1);
+    w->addWidget(wfUser_, 1, 2);
+    w->addWidget(new QLabel(" User Passwd +", wf), 1, 3);
+    w->addWidget(wfPasswd_, 1, 4);
+    w->addWidget(index, 1, 5);
+    w->addWidget(new QLabel(" BBS 種類", wf), 2, 1);
+    w->addWidget(bbsType_, 2, 2);
+    w->addWidget(new QLabel(" BBS 位置", wf), 2, 3);
+    w->addWidget(bbsPosition_, 2, 4);
+    w->addWidget(new QLabel(" BBS ID *年度", wf), 3, 1);
+    w->addWidget(bbsId_, 3, 2);
+    w->addWidget(new QLabel(" BBS 名", wf), 3, 3);
+    w->addWidget(bbsName_, 3, 4);
+    grid->addWidget(wf, r++, 0, 1, 5);
+    connect(login, &QPushButton::clicked, this, &Form2::BoardLogin_Click);
+    connect(index, &QPushButton::clicked, this, &Form2::BoardIndex_Click);
+
     status_ = new QStatusBar(this);
     status_->setObjectName("StatusBar1");
     status_->setSizeGripEnabled(false);
@@ -245,6 +292,16 @@ void Form2::Fill() {
     ango_->setText(QString::fromStdString(s.PdfAngoSoft));
     fileDate_->setChecked(s.FileDate == 1);
 
+    // The board values are the ones in memory, as the file was read at start-up.
+    wfCgi_->setText(QString::fromStdString(s.WfCgi));
+    wfUser_->setText(QString::fromStdString(s.WfUser));
+    wfPasswd_->setText(QString::fromStdString(s.WfPasswd));
+    bbsName_->setText(QString::fromStdString(s.BbsName));
+    wfMain_->setChecked(s.WfMain == 1);
+    Combo_Select(bbsType_, s.BbsType);
+    Combo_Select(bbsPosition_, s.BbsPosition);
+    bbsId_->setCurrentText(QString::fromStdString(s.BbsId));
+
     // A main window caption that names a kind of job ("K3621 FAX/TIF") names this window too.
     const std::string caption = main_ ? main_->windowTitle().toStdString() : Program_Name() + " TIF PDF";
     if (caption.substr(0, caption.find('-')).find('/') != std::string::npos)
@@ -274,7 +331,17 @@ void Form2::Save_Click() {
     s.PdfView = pdfView_->isChecked() ? 1 : 0;
     s.FileDate = fileDate_->isChecked() ? 1 : 0;
     s.PdfAngoSoft = text_of(ango_);
-    s.WfMain = 0;
+    // The board's "有効" is saved as it is shown: forcing 0 here would make
+    // the visible check box a switch that never sticks.
+    const ConverterSettings board = board_values();
+    s.WfCgi = board.WfCgi;
+    s.WfUser = board.WfUser;
+    s.WfPasswd = board.WfPasswd;
+    s.BbsName = board.BbsName;
+    s.BbsType = board.BbsType;
+    s.BbsId = board.BbsId;
+    s.BbsPosition = board.BbsPosition;
+    s.WfMain = board.WfMain;
     const std::string path = Settings_Path(Trv_Folders().user);
     std::string problem;
     if (SaveSettings(s, path) != 0) problem = "設定を保存できません: " + path;
@@ -303,6 +370,40 @@ void Form2::Security_Click() {
                               "PDFセキュリティ設定") &&
         SavePdfSecurity() != 0)
         status_->showMessage(QString::fromStdString("PDFセキュリティ設定を保存できません: " + PdfSecurity_Path()));
+}
+
+ConverterSettings Form2::board_values() const {
+    ConverterSettings b = Settings();
+    b.WfCgi = Str_Trim(text_of(wfCgi_), kWhiteSpace);
+    b.WfUser = text_of(wfUser_);
+    b.WfPasswd = text_of(wfPasswd_);
+    b.BbsName = text_of(bbsName_);
+    b.BbsType = text_of(bbsType_);
+    b.BbsId = Str_Trim(text_of(bbsId_), kWhiteSpace);
+    b.BbsPosition = text_of(bbsPosition_);
+    b.WfMain = wfMain_->isChecked() ? 1 : 0;
+    return b;
+}
+
+void Form2::BoardLogin_Click() {
+    status_->clearMessage();
+    // The cleared status bar shows for a moment, so that an answer equal to
+    // the last one is still seen to be a new one.
+    Wait(1000);
+    const BoardAnswer a = BoardLogin(board_values());
+    std::string shown;
+    if (a.code == kBoardInsecure)
+        shown = "パスワードを暗号化しないで送ることになるため、認証しません。https のアドレスを指定してください";
+    else if (a.code != 0)
+        shown = "認証の送信に失敗しました (" + std::to_string(a.code) + ")";
+    else
+        shown = a.text;
+    status_->showMessage(QString::fromStdString(shown));
+    (void)Msg_Box(shown);
+}
+
+void Form2::BoardIndex_Click() {
+    if (OpenBoardIndex(board_values()) != 1) status_->showMessage("ブラウザを起動できません");
 }
 
 void Form2::Printer_Click() {

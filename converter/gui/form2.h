@@ -1,6 +1,8 @@
 #pragma once
 // The settings window: the converter's settings, the set-up of Ghostscript
 // and of the converter's printer, the mail settings and the desktop entries.
+#include "converter/settings.h"
+
 #include <QDialog>
 #include <string>
 #include <vector>
@@ -26,6 +28,11 @@ public:
     void Printer_Click();
     // "設定" beside " PDF Security*": the PDF security window; confirmed, the record is saved.
     void Security_Click();
+    // "認証": the login test with the board values in the window; the answer
+    // goes to the status bar and a "確認" box.
+    void BoardLogin_Click();
+    // "開く": the board's index page in the browser.
+    void BoardIndex_Click();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -34,11 +41,16 @@ protected:
 private:
     void format_changed();
     void viewer_click();
-    void gs_setup();
+    // The board values as the window holds them, over the settings in memory.
+    [[nodiscard]] ConverterSettings board_values() const;
     QWidget* main_;
     QLineEdit *folder_, *printer_, *ango_, *viewer_, *mailTo_;
     QComboBox *nameMode_, *format_, *compression_, *resolution_, *colour_, *fep_;
     QCheckBox *autoConv_, *fileDate_, *pdfView_, *mailCheck_;
+    // The workflow board.
+    QCheckBox* wfMain_;
+    QLineEdit *wfCgi_, *wfUser_, *wfPasswd_, *bbsName_;
+    QComboBox *bbsType_, *bbsPosition_, *bbsId_;
     QPushButton* sendTo_;
     QStatusBar* status_;
 };

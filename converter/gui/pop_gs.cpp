@@ -1,14 +1,14 @@
 #include "converter/gui/pop_gs.h"
 
 #include "converter/gs_engine.h"
+#include "converter/gs_setup.h"
 #include "converter/gui/pop_printer.h"
 #include "shared/dialogs/forms.h"
 #include "shared/fileops.h"
 #include "shared/platform/desktop.h"
-#include "shared/platform/printers.h"
 #include "shared/platform/process.h"
-#include "shared/ui.h"
 #include "shared/records.h"
+#include "shared/ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,92 +18,61 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <unistd.h>
 
 namespace trv {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string out;
-    for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
-    return out;
-}
-
 bool yes(const std::string& q) { return Msg_Box(q, Buttons::YesNo) == static_cast<int>(Answer::Yes); }
 
 } // namespace
 
-Pop_GS::Pop_GS(QWidget* parent) : QDialog(parent) { setObjectName("Pop_GS"); }
-
-std::vector<std::vector<std::string>> Pop_GS::SetupCommands(bool haveGs, bool root) {
-    std::vector<std::vector<std::string>> cmds;
-    if (!haveGs) {
-        std::vector<std::string> apt = {"apt-get", "install", "-y", "ghostscript"};
-        if (!root) apt.insert(apt.begin(), "pkexec");
-        cmds.push_back(apt);
-    }
-    std::vector<std::string> printer = {"k3621-setup-printer"};
-    if (!root) printer.insert(printer.begin(), "pkexec");
-    cmds.push_back(printer);
-    return cmds;
-}
-
-void Pop_GS::Main() {
+Pop_GS::Pop_GS(QWidget* parent) : QDialog(parent) {
+    setObjectName("Pop_GS");
     setWindowTitle("GS SETUP");
     auto* grid = new QGridLayout(this);
     auto* bar = new QMenuBar(this);
     grid->setMenuBar(bar);
     auto* frame = new QGroupBox("GS EXEの指定", this);
     auto* fl = new QHBoxLayout(frame);
-    auto* box = new QLineEdit(frame);
-    box->setObjectName("Text1");
-    fl->addWidget(box);
+    box_ = new QLineEdit(frame);
+    box_->setObjectName("Text1");
+    fl->addWidget(box_);
     auto* browse = new QPushButton("参照", frame);
+    browse->setObjectName("Command_Ref");
     fl->addWidget(browse);
     grid->addWidget(frame, 0, 0, 1, 4);
-    auto* listw = new QComboBox(this);
-    listw->addItems({"GS856W32", "GS705W32"});
-    grid->addWidget(listw, 1, 0);
+    list_ = new QComboBox(this);
+    list_->setObjectName("List1");
+    list_->addItems({"GS856W32", "GS705W32"});
+    grid->addWidget(list_, 1, 0);
     auto* setup = new QPushButton("セットアップ", this);
-    auto* change = new QPushButton("【プログラムの変更】", this);
+    setup->setObjectName("Command_Setup");
+    change_ = new QPushButton("【プログラムの変更】", this);
+    change_->setObjectName("Command_AppWiz");
     auto* printers = new QPushButton("【プリンタ】", this);
+    printers->setObjectName("Command_Printers");
     auto* close = new QPushButton("閉", this);
+    close->setObjectName("Command_Close");
     grid->addWidget(setup, 1, 1);
-    grid->addWidget(change, 1, 2);
+    grid->addWidget(change_, 1, 2);
     grid->addWidget(printers, 1, 3);
     grid->addWidget(close, 2, 3);
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    grid->addWidget(status, 3, 0, 1, 4);
+    status_ = new QStatusBar(this);
+    status_->setObjectName("StatusBar1");
+    status_->setSizeGripEnabled(false);
+    grid->addWidget(status_, 3, 0, 1, 4);
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
-    if (GsPath().empty()) (void)GsLocate();
-    box->setText(QString::fromStdString(GsPath()));
-    change->setEnabled(!GsPath().empty());
-    if (GsPath().empty()) status->showMessage(" SETUP を実行してください");
-
-    connect(browse, &QPushButton::clicked, this, [box] {
+    connect(browse, &QPushButton::clicked, this, [this] {
         std::string chosen;
-        if (Ui().OpenFileName("", box->text().toStdString(), "*.exe|*", chosen) && File_Exist(chosen)) {
+        if (Ui().OpenFileName("", box_->text().toStdString(), "*.exe|*", chosen) && File_Exist(chosen)) {
             GsPath() = chosen;
-            box->setText(QString::fromStdString(chosen));
+            box_->setText(QString::fromStdString(chosen));
         }
     });
-    connect(setup, &QPushButton::clicked, this, [status] {
-        // What is missing on this machine: the interpreter from the package
-        // manager, then the converter's printer.
-        for (const auto& cmd : SetupCommands(GsLocate() == 1, ::geteuid() == 0)) {
-            status->showMessage(QString::fromStdString(joined(cmd)));
-            ProcessResult r = Process_Run(cmd);
-            if (!r.started || r.exit_code != 0) {
-                (void)Msg_Box(joined(cmd) + " : " + std::to_string(r.exit_code));
-                break;
-            }
-        }
-        status->clearMessage();
-        Printers_Folder();
-    });
-    connect(change, &QPushButton::clicked, this, [] {
+    connect(setup, &QPushButton::clicked, this, &Pop_GS::Setup_Click);
+    connect(change_, &QPushButton::clicked, this, [] {
         if (yes("「プログラムの変更と削除」を開きます")) {
             ProcessOptions o;
             o.wait = false;
@@ -111,25 +80,53 @@ void Pop_GS::Main() {
         }
     });
     connect(printers, &QPushButton::clicked, this, &Printers_Folder);
-    connect(close, &QPushButton::clicked, this, [this, box] {
-        const std::string t = box->text().toStdString();
-        if (!t.empty() && File_Exist(t)) {
-            GsPath() = t;
-            (void)Dir_Make(Path_Folder(Gs_Location_File()));
-            (void)FileSave_BUF(t, Gs_Location_File());
-        } else if (!t.empty()) {
-            (void)Msg_Box(t + "ファイルが見つかりません:");
-        }
-        hide();
-        done(0);
-    });
+    connect(close, &QPushButton::clicked, this, &Pop_GS::Close_Click);
     connect(bar->addAction("GS URL > Open"), &QAction::triggered, this, [] {
         const std::string url = "https://www.ghostscript.com/";
         if (Msg_Box("次のURLを開きます\r\n" + url, Buttons::YesNo) != static_cast<int>(Answer::No))
             (void)Desktop_Open(url);
     });
+}
+
+void Pop_GS::Fill() {
+    if (GsPath().empty()) (void)GsLocate();
+    box_->setText(QString::fromStdString(GsPath()));
+    change_->setEnabled(!GsPath().empty());
+    list_->setCurrentIndex(0);
+    if (GsPath().empty()) status_->showMessage(" SETUP を実行してください");
+    else status_->clearMessage();
+}
+
+void Pop_GS::Main() {
+    Fill();
     Form_Center(this);
     exec();
+}
+
+void Pop_GS::Setup_Click() {
+    const SetupStatus status = [this](const std::string& text) {
+        status_->showMessage(QString::fromStdString(text));
+        status_->repaint();
+    };
+    (void)GsSetupInterpreter(status);
+    (void)GsSetupPortMonitor(status);
+    status_->clearMessage();
+    box_->setText(QString::fromStdString(GsPath()));
+    change_->setEnabled(!GsPath().empty());
+    Printers_Folder();
+}
+
+void Pop_GS::Close_Click() {
+    const std::string t = box_->text().toStdString();
+    if (!t.empty() && File_Exist(t)) {
+        GsPath() = t;
+        (void)Dir_Make(Path_Folder(Gs_Location_File()));
+        (void)FileSave_BUF(t, Gs_Location_File());
+    } else if (!t.empty()) {
+        (void)Msg_Box(t + "ファイルが見つかりません:");
+    }
+    hide();
+    done(0);
 }
 
 } // namespace trv

@@ -1,19 +1,33 @@
 #pragma once
-// Where the PostScript interpreter is, and the set-up of what is missing.
+// "GS SETUP": where the PostScript interpreter is, and the set-up of what is
+// missing on this machine (the interpreter, the converter's printer).
 #include <QDialog>
-#include <string>
-#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
 
 namespace trv {
 
-// "GS SETUP": where the interpreter is, and what to install when it is missing.
 class Pop_GS : public QDialog {
 public:
     explicit Pop_GS(QWidget* parent = nullptr);
+    // Fills the window and shows it modally.
     void Main();
-    // The commands "セットアップ" runs for what is missing: the interpreter
-    // through the package manager, the converter's printer.
-    [[nodiscard]] static std::vector<std::vector<std::string>> SetupCommands(bool haveGs, bool root);
+    // Fills the window: the interpreter found, the program button, the status line.
+    void Fill();
+    // "セットアップ": the interpreter, then the converter's printer, then the
+    // printer settings of the desktop.
+    void Setup_Click();
+    // "閉": keeps an existing interpreter named in the box as the one to use.
+    void Close_Click();
+
+private:
+    QLineEdit* box_;
+    QComboBox* list_;
+    QPushButton* change_;
+    QStatusBar* status_;
 };
 
 } // namespace trv

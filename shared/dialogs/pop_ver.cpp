@@ -11,14 +11,18 @@
 #include "shared/platform/sysinfo.h"
 #include "shared/clock_format.h"
 #include "shared/number_format.h"
+#include "shared/identity.h"
 #include "shared/ui.h"
+#include "shared/web/package_install.h"
 #include "shared/web/sites.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -44,7 +48,77 @@ int make_link(const std::string& link, const std::string& args) {
     return File_Exist(link);
 }
 
+// The new program starts after this one has ended, so that a second copy
+// never meets the first (the session part would find its socket taken).
+// The arguments travel as words; nothing of them is read by the shell.
+void restart_for_real(const std::string& exe) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "sleep 1; exec \"$0\" \"$@\"", exe};
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) argv.push_back(args[i].toStdString());
+    ProcessOptions o;
+    o.wait = false;
+    (void)Process_Run(argv, o);
+    QCoreApplication::exit(0);
+}
+
+Restarter g_restarter = nullptr;
+
+long long file_size(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+}
+
+// Why a download is not taken, for the user.
+std::string download_problem(const DownloadResult& r) {
+    const std::string name = Update_Package_File();
+    switch (r.status) {
+    case DownloadStatus::TooSmall: return "ファイルサイズが変！ですので、更新できません = " + std::to_string(r.size);
+    case DownloadStatus::Mismatch: return name + "ファイルの内容が違います";
+    case DownloadStatus::NoDigest: return name + " のダイジェストがサーバにないため、更新できません";
+    case DownloadStatus::Insecure: return "検証できる https のアドレスではないため、更新できません\r\n" + r.address;
+    default: return name + " ファイルがダウンロードされていません！\r\n" + r.address;
+    }
+}
+
 } // namespace
+
+void Pop_ver_Restarter_Set(Restarter restarter) { g_restarter = restarter; }
+
+int Pop_ver_Update() {
+    const std::string address = Update_Address();
+    if (address.empty()) {
+        (void)Msg_Box("ダウンロードサーバが設定されていません");  // an installation setting
+        return 0;
+    }
+    if (!yes("アプリケーションを更新ダウンロードします。\r\n" + address)) return 0;
+    const DownloadResult r = Update_Download(Trv_Folders().root + "DOWNLOAD/update/");
+    if (!r.file) {
+        (void)Msg_Box(download_problem(r));
+        return 0;
+    }
+    if (!yes("更新しますか？\r\n今のファイルサイズ　" + std::to_string(file_size(Exe_Path())) + "\r\n新ファイルサイズ　" +
+             std::to_string(r.size)))
+        return 0;
+    if (!Update_Needed(*r.file)) {
+        (void)Msg_Box("更新は必要ありません");
+        return 0;
+    }
+    if (!yes("アプリケーションを更新、再起動します。")) return 0;
+    // Taken before the package manager replaces the file: afterwards the
+    // kernel names this process's program "<path> (deleted)".
+    const std::string exe = Exe_Path();
+    switch (Update_Install(*r.file)) {
+    case InstallStatus::Done: break;
+    case InstallStatus::Changed:
+        (void)Msg_Box("ダウンロードしたファイルが変わったため、更新しません");
+        return 0;
+    default:
+        (void)Msg_Box("パッケージをインストールできませんでした: " + r.file->Path());
+        return 0;
+    }
+    (g_restarter ? g_restarter : restart_for_real)(exe);
+    return 1;
+}
 
 std::string Pop_ver_Text(const std::string& message) {
     const std::string exe = Exe_Path();
@@ -76,9 +150,7 @@ void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool 
     QObject::connect(back, &QPushButton::clicked, &d, &QDialog::accept);
 
     const std::string prog = Program_Name();
-    // Updates come from the suite's own distribution; the menu tells where.
-    QObject::connect(bar->addAction("exe 更新"), &QAction::triggered, &d,
-                     [] { Msg_Box("更新はパッケージマネージャから行ってください"); });
+    QObject::connect(bar->addAction("exe 更新"), &QAction::triggered, &d, [] { (void)Pop_ver_Update(); });
     if (startupMenu) {
         QObject::connect(bar->addAction("【ｽﾀｰﾄｱｯﾌﾟ】"), &QAction::triggered, &d, [prog, &d] {
             const std::string link = Special_Folder(7) + prog + "_RUN.desktop";
@@ -120,7 +192,8 @@ void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool 
         o.wait = false;
         (void)Process_Run({"x-terminal-emulator"}, o);
     });
-    d.resize(Twips_ToPixels(&d, 7000), Twips_ToPixels(&d, 3500));
+    // Wide enough for every menu: an entry behind the overflow arrow is easily missed.
+    d.resize(std::max(Twips_ToPixels(&d, 7000), bar->sizeHint().width() + 24), Twips_ToPixels(&d, 3500));
     if (centre || !owner) Form_Center(&d);
     else Form_Place(&d, owner);
     d.exec();

@@ -9,6 +9,16 @@ namespace trv {
 
 // The read-only text of the window for `message`.
 [[nodiscard]] std::string Pop_ver_Text(const std::string& message);
+// "exe 更新": downloads the suite's release package from the download
+// server, checks its published digest, asks, and hands it to the package
+// manager; then the program restarts. 1 installed (and restarting), 0 not.
+int Pop_ver_Update();
+
+// Starts `exe` once this program has ended, with this program's arguments,
+// and ends this one. Replaceable (nullptr: the real one).
+using Restarter = void (*)(const std::string& exe);
+void Pop_ver_Restarter_Set(Restarter restarter);
+
 // Shows the window and waits until "戻る". The desktop and start-up menus
 // appear only when asked for; the window is centred over `owner` or on the screen.
 void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool startupMenu, bool centre);

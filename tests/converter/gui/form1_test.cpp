@@ -3,6 +3,7 @@
 #include "converter/gui/form1.h"
 
 #include "answers_ui.h"
+#include "converter/board_link.h"
 #include "conv_fixtures.h"
 #include "qt_app.h"
 #include "shared/dialogs/forms.h"
@@ -163,6 +164,37 @@ TEST_F(MainWindow, KeysBeforeTheControls) {
     ui.texts = {"c"};
     QTest::keyClick(child<QLineEdit>("Text1"), Qt::Key_Insert);
     EXPECT_EQ(child<QLineEdit>("Text1")->text(), "c.PDF");
+}
+
+std::vector<std::string> g_opened;
+int record_open(const std::string& address) {
+    g_opened.push_back(address);
+    return 1;
+}
+
+TEST_F(MainWindow, MailWithTheBoardOnOpensTheBoardsEditPage) {
+    g_opened.clear();
+    trv::Board_Opener_Set(record_open);
+    s.WfMain = 1;
+    s.WfCgi = "https://wf.example.test/cgi-bin/wf_main.cgi";
+    s.BbsType = "MAL";
+    s.BbsId = "FAX";
+    auto click_mail = [this] {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == "Mail") QTest::mouseClick(b, Qt::LeftButton);
+    };
+    open("a.PDF");
+    click_mail();
+    EXPECT_EQ(g_opened, std::vector<std::string>{
+                            "https://wf.example.test/cgi-bin/wf_main.cgi/MAL_SMTP_EDIT?0+FAX++TOP+NEW+PUP+aaa+++&yyyy_chk=0&yyyy="});
+    EXPECT_EQ(status().find("K3614"), std::string::npos) << "the mail sender is not started";
+
+    // No board kind: "Mail" does nothing at all.
+    s.BbsType = "";
+    open("b.PDF");
+    click_mail();
+    EXPECT_EQ(g_opened.size(), 1u);
+    trv::Board_Opener_Set(nullptr);
 }
 
 TEST_F(MainWindow, WidthSpringsBackHeightStays) {

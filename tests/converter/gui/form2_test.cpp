@@ -2,6 +2,8 @@
 #include "converter/gui/form2.h"
 
 #include "answers_ui.h"
+#include "converter/board_link.h"
+#include "netlib/loopback_http.h"
 #include "conv_fixtures.h"
 #include "qt_app.h"
 #include "shared/codepage.h"
@@ -11,8 +13,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -68,6 +72,111 @@ TEST_F(SettingsWindow, WithoutAFileTheFirstEntriesAndTheDefaultFolder) {
     EXPECT_EQ(f.findChild<QComboBox*>("Combo2")->currentText(), "PDF");
     EXPECT_EQ(f.findChild<QLineEdit*>("Text1_0")->text().toStdString(), root.user() + "PdfWriter/");
     EXPECT_TRUE(trv::Dir_Exist(root.user() + "PdfWriter/"));
+}
+
+// The workflow board's frame: filled from the settings, saved with "有効" as
+// shown, the login test with the values in the boxes.
+class BoardFrame : public SettingsWindow {
+protected:
+    std::unique_ptr<trv::Form2> f;
+    void SetUp() override {
+        SettingsWindow::SetUp();
+        f = std::make_unique<trv::Form2>();
+        trv::ConverterSettings& s = trv::Settings();
+        s.WfCgi = "https://wf.example.test/cgi-bin/wf_main.cgi";
+        s.WfUser = "yamada";
+        s.WfPasswd = "秘密";
+        s.BbsType = "MAL";
+        s.BbsId = "FAX_YYYY";
+        s.BbsPosition = "最下";
+        s.BbsName = "AAA";
+        s.WfMain = 1;
+        f->Fill();
+    }
+    template <class T>
+    T* child(const char* name) {
+        T* c = f->findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    std::string status() { return child<QStatusBar>("StatusBar1")->currentMessage().toStdString(); }
+};
+
+std::vector<std::string> g_opened;
+int record_open(const std::string& address) {
+    g_opened.push_back(address);
+    return 1;
+}
+
+TEST_F(BoardFrame, ShowsTheBoardSettingsAndSavesThemWithTheCheckAsShown) {
+    EXPECT_TRUE(child<QCheckBox>("Check_WF_main")->isChecked());
+    EXPECT_EQ(child<QLineEdit>("Text1_5")->text(), "https://wf.example.test/cgi-bin/wf_main.cgi");
+    EXPECT_EQ(child<QLineEdit>("Text1_6")->text(), "yamada");
+    EXPECT_EQ(child<QLineEdit>("Text1_7")->text(), "秘密");
+    EXPECT_EQ(child<QLineEdit>("Text1_7")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QComboBox>("Combo_BBS_Type_0")->currentText(), "MAL");
+    EXPECT_EQ(child<QComboBox>("Combo_BBS_POSITION_0")->currentText(), "最下");
+    EXPECT_EQ(child<QComboBox>("Combo_BBS_ID_0")->currentText(), "FAX_YYYY");
+    EXPECT_EQ(child<QLineEdit>("Text1_1")->text(), "AAA");
+
+    // A board ID of the user's own, typed into the list.
+    child<QComboBox>("Combo_BBS_ID_0")->setCurrentText("07_YYYY");
+    child<QComboBox>("Combo_BBS_Type_0")->setCurrentText("FAQ");
+    child<QLineEdit>("Text1_6")->setText("yamada taro");
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    trv::ConverterSettings back;
+    ASSERT_EQ(trv::LoadSettings(back, ini()), 1);
+    EXPECT_EQ(back.WfMain, 1) << "the shown check is what is saved";
+    EXPECT_EQ(back.BbsId, "07_YYYY");
+    EXPECT_EQ(back.BbsType, "FAQ");
+    EXPECT_EQ(back.WfUser, "yamada taro");
+    EXPECT_EQ(back.WfPasswd, "秘密");
+    std::string file;
+    ASSERT_TRUE(trv::File_Read_Bytes(ini(), file));
+    EXPECT_EQ(file.find(trv::Ansi_FromUtf8("秘密")), std::string::npos) << "the password is stored enciphered";
+
+    child<QCheckBox>("Check_WF_main")->setChecked(false);
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    ASSERT_EQ(trv::LoadSettings(back, ini()), 1);
+    EXPECT_EQ(back.WfMain, 0);
+    EXPECT_EQ(trv::Settings().WfMain, 0);
+}
+
+TEST_F(BoardFrame, LoginTestPostsTheBoxesAndShowsTheAnswer) {
+    trv_test::LoopbackHttp server([](const trv_test::HttpRequest&) {
+        return trv_test::HttpReply{200, trv::Ansi_FromUtf8("認証OK yamada taro")};
+    });
+    child<QLineEdit>("Text1_5")->setText(QString::fromStdString(server.Url("/cgi-bin/wf_main.cgi")));
+    child<QLineEdit>("Text1_6")->setText("yamada taro");
+    QTest::mouseClick(child<QPushButton>("Command6"), Qt::LeftButton);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].line(), "POST /cgi-bin/wf_main.cgi/login2 HTTP/1.1");
+    EXPECT_EQ(requests[0].body, trv::Board_Login_Body("yamada taro", "秘密")) << "the boxes, not the saved values";
+    EXPECT_EQ(status(), "認証OK yamada taro");
+    ASSERT_FALSE(ui.asked.empty());
+    EXPECT_EQ(ui.asked.back(), "確認|認証OK yamada taro");
+    EXPECT_EQ(trv::Settings().WfUser, "yamada") << "a login test saves nothing";
+
+    // Plain http to another machine would carry the password in the clear: nothing is sent.
+    child<QLineEdit>("Text1_5")->setText("http://wf.example.test/cgi-bin/wf_main.cgi");
+    QTest::mouseClick(child<QPushButton>("Command6"), Qt::LeftButton);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_NE(status().find("https"), std::string::npos) << status();
+
+    // An unreachable board is reported, not shown as an empty answer.
+    child<QLineEdit>("Text1_5")->setText("http://127.0.0.1:1/cgi-bin/wf_main.cgi");
+    QTest::mouseClick(child<QPushButton>("Command6"), Qt::LeftButton);
+    EXPECT_EQ(status().rfind("認証の送信に失敗しました", 0), 0u) << status();
+}
+
+TEST_F(BoardFrame, OpenShowsTheIndexOfTheAddressInTheBox) {
+    g_opened.clear();
+    trv::Board_Opener_Set(record_open);
+    child<QLineEdit>("Text1_5")->setText(" https://other.example.test/wf.cgi ");
+    QTest::mouseClick(child<QPushButton>("Command7"), Qt::LeftButton);
+    trv::Board_Opener_Set(nullptr);
+    EXPECT_EQ(g_opened, std::vector<std::string>{"https://other.example.test/wf.cgi/index"});
 }
 
 } // namespace
