@@ -58,6 +58,9 @@ QMessageBox::StandardButton default_button(Answer a) {
 Answer QtUi::Message(const std::string& text, const std::string& title, Buttons buttons, Icon icon, Answer def) {
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(title));
+    // Message texts carry outside words (a server's answer, a file name):
+    // shown as they are, never read as markup with links.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
     box.setStandardButtons(to_qt(buttons));
     if (def != Answer::None) box.setDefaultButton(default_button(def));
