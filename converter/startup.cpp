@@ -12,6 +12,7 @@
 #include "shared/fileops.h"
 #include "shared/identity.h"
 #include "shared/install_settings.h"
+#include "shared/launch.h"
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
@@ -190,6 +191,8 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
     } else if (s.OutputPrinter.empty()) {
         message = "プリンタを指定してください";
     } else {
+        // A job still queued would take this document's hand-off file for its own.
+        (void)Printer_Wait(s.OutputPrinter, false);
         const std::string wtr = s.WorkFolder + "PRINT.WTR";
         const std::string multi = s.WorkFolder + "MULTI.CNT";
         std::string line = output + "/BAT/" + s.OutputFormat + "/" + s.Compression + "/" + s.Resolution + "/" +
@@ -201,7 +204,10 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
             std::string bytes;
             int m = File_Read_Bytes(multi, bytes) ? Lenient_Int(bytes) : 0;
             if (m > 0) join_document_parts(output, s, m);
-            done = 1;
+            // The print is done when its job came back as the output.
+            done = File_Exist(output) ? 1 : 0;
+            if (!done) Log_Err("ConvertDocument: " + input + " was printed on " + s.OutputPrinter + " but " + output +
+                               " did not come back");
         }
         // Nothing of the hand-off may outlive this call, printed or not.
         File_del(wtr);
@@ -263,13 +269,15 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     if (!parts[0].empty() && File_Exist(parts[0])) {
         std::string output = parts.size() > 1 ? parts[1] : std::string();
         std::string message;
-        (void)ConvertDocument(parts[0], output, message);
+        const int done = ConvertDocument(parts[0], output, message);
         if (!message.empty()) Msg_Box(message);
         job.JobOutFile = output;
         job.JobPsFile = s.WorkFolder + Path_Split(output).base + ".PS";
-        if (job.ExitAfterJob) return 0;
-        ShowResult(message.empty() ? Path_FileName(output) : std::string());
-        return 0;
+        // A document that gave no output ends with a failure, and its window
+        // opens empty rather than naming a file that is not there.
+        if (job.ExitAfterJob) return done ? 0 : 1;
+        ShowResult(done ? Path_FileName(output) : std::string());
+        return done ? 0 : 1;
     }
 
     // Option words, the hand-off file, the clipboard tag.
