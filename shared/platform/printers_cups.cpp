@@ -74,7 +74,11 @@ int Printer_User_Default_Set(const std::string& printer) {
         pos = end + 1;
         // The old default keeps its options as an ordinary destination line;
         // the new one's options line becomes the default line.
-        if (line.rfind("Default ", 0) == 0) line = "Dest " + line.substr(8);
+        if (line.rfind("Default ", 0) == 0) {
+            line = "Dest " + line.substr(8);
+            // A destination line without options says nothing: it goes.
+            if (line.find_first_of(" \t", 5) == std::string::npos && line_dest(line, 5) != printer) line.clear();
+        }
         if (!printer.empty() && line.rfind("Dest ", 0) == 0 && line_dest(line, 5) == printer) {
             line = "Default " + line.substr(5);
             named = true;
