@@ -225,7 +225,8 @@ PrintOutcome print_verb(const std::string& document, const std::string& printer)
         if (Printer_PrintFile(printer, document, Path_FileName(document)) > 0) {
             o.submitted = true;
         } else {
-            Log_Err("Shell_Print: " + document + " on " + printer + ": " + Printer_Last_Error());
+            Log_Err("Shell_Print: " + document + " on " + (printer.empty() ? "(no printer)" : printer) + ": " +
+                    Printer_Last_Error());
             o.code = kShellPrintRefused;
         }
         return o;
