@@ -211,6 +211,7 @@ bool print_server_type(const std::string& path) {
 struct PrintOutcome {
     int code = kShellOk;
     bool submitted = false;  // the job is in the queue when the call returns
+    int app_pid = 0;         // the application printing on its own, when one was started
 };
 
 // The "print" verb of the desktop.
@@ -249,6 +250,7 @@ PrintOutcome print_verb(const std::string& document, const std::string& printer)
     }
     ProcessResult r = start(Desktop_ExecArgv(exec, document), false);
     if (!r.started) o.code = kShellNoAssociation;
+    o.app_pid = r.pid;
     return o;
 }
 
@@ -511,8 +513,15 @@ int Shell_Print(const std::string& document, const std::string& printer_in, int 
         if (o.code == kShellNoAssociation)
             Log_Err("Shell_Print: " + document + ": no application prints this type of document");
     } else {
-        // An application that prints on its own takes a moment to queue its job.
-        if (!o.submitted) (void)Printer_Wait(printer, true);
+        // An application that prints on its own takes a moment to queue its
+        // job; one that has ended without a job left in the queue has either
+        // printed already (a fast queue) or printed nothing.
+        int code = 0;
+        for (int i = 0; !o.submitted && i < kQueueChecks; ++i) {
+            if (Printer_Jobs(printer) > 0) break;
+            if (o.app_pid > 0 && !Process_Running(o.app_pid, code)) break;
+            Wait(100);
+        }
         if (wait != 0) (void)Printer_Wait(printer, false);
     }
     return o.code <= 32 ? o.code : 0;

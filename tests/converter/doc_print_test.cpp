@@ -36,15 +36,14 @@ protected:
         ASSERT_TRUE(user_.Create("k3621d" + std::to_string(::getpid() % 100000), dir_.str() + "home"));
     }
     // K3621 run by the account with `document`; its exit code, its standard error in `err`.
-    int K3621(const std::string& document, std::string* err = nullptr) {
+    int K3621(const std::string& document, std::string* err = nullptr, const std::vector<std::string>& env = {}) {
         trv::ProcessOptions opt;
         opt.stdin_path = "/dev/null";
         opt.stdout_path = dir_ / "k3621.out";
         opt.stderr_path = dir_ / "k3621.err";
-        int rc = trv::Process_Run(user_.As({"CUPS_SERVER=" + server_.Sock(), "TRV_ETC=" + server_.Etc_Trv()},
-                                           {trv_test::BinDir() + "K3621", document}),
-                                  opt)
-                     .exit_code;
+        std::vector<std::string> vars{"CUPS_SERVER=" + server_.Sock(), "TRV_ETC=" + server_.Etc_Trv()};
+        vars.insert(vars.end(), env.begin(), env.end());
+        int rc = trv::Process_Run(user_.As(vars, {trv_test::BinDir() + "K3621", document}), opt).exit_code;
         if (err) (void)trv::File_Read_Bytes(dir_ / "k3621.err", *err);
         return rc;
     }
@@ -102,6 +101,36 @@ TEST_F(DocPrint, EveryDocumentTypeComesBackAsTheNamedOutputWithEveryPage) {
     (void)trv::File_Read_Bytes(user_.Home() + ".cups/lpoptions", lpoptions);
     EXPECT_EQ(lpoptions.find("Default"), std::string::npos) << lpoptions;
     EXPECT_NE(Capture(server_.Cmd({"lpstat", "-d"})).find(kOther), std::string::npos);
+}
+
+// A type the converter does not know prints through the print action of its
+// application's desktop entry; the application prints on the default
+// printer, which is the converter's for that time.
+TEST_F(DocPrint, AnotherTypePrintsThroughItsApplicationsPrintAction) {
+    const std::string data = user_.Home() + ".local/share/", config = user_.Home() + ".config/";
+    ASSERT_TRUE(trv::Dir_Make(data + "applications"));
+    ASSERT_TRUE(trv::Dir_Make(config));
+    const std::string app = user_.Home() + "drawing-app";
+    ASSERT_EQ(trv::File_Write_All(app, "#!/bin/sh\n[ \"$1\" = --print ] && exec lp -t \"Drawing\" \"$2\"\nexit 9\n"), 0);
+    ::chmod(app.c_str(), 0755);
+    ASSERT_EQ(trv::File_Write_All(data + "applications/k3621-drawing.desktop",
+                                  "[Desktop Entry]\nType=Application\nName=Drawing\nExec=" + app +
+                                      " %f\nMimeType=application/postscript;\nActions=Print;\n\n"
+                                      "[Desktop Action Print]\nName=Print\nExec=" + app + " --print %f\n"),
+              0);
+    ASSERT_EQ(trv::File_Write_All(config + "mimeapps.list",
+                                  "[Default Applications]\napplication/postscript=k3621-drawing.desktop\n"),
+              0);
+    // A drawing whose content is PostScript under a name of its own type.
+    const std::string drawing = dir_ / "plan.k3draw";
+    ASSERT_EQ(trv::File_Write_All(drawing, conv_test::PsJob("(Plan)", 2)), 0);
+    ASSERT_EQ(Quiet({"chown", "-R", user_.Name() + ":", user_.Home()}), 0);
+    std::string err;
+    ASSERT_EQ(K3621(user_.Give(drawing, "plan.k3draw"), &err, {"XDG_DATA_HOME=" + data, "XDG_CONFIG_HOME=" + config}),
+              0)
+        << err;
+    EXPECT_EQ(Pages(user_.Work() + "plan.PDF"), 2);
+    ExpectNoHandOffLeft();
 }
 
 TEST_F(DocPrint, ADocumentThatNothingPrintsGivesItsMessageAndLeavesNothing) {
