@@ -181,6 +181,13 @@ std::string program_of_app(const std::string& app) {
     return argv[0].find('/') == std::string::npos ? Which(argv[0]) : argv[0];
 }
 
+// A document's type as the shared MIME database orders it: its name's
+// glob first, then its content.
+std::string mime_of(const std::string& document) {
+    std::string mime = Desktop_MimeOfName(document);
+    return mime.empty() ? Desktop_MimeOfFile(document) : mime;
+}
+
 // Waits (at most 601 × 100 ms) until the queue's count satisfies `done`.
 template <class Pred>
 bool wait_queue(const std::string& printer, Pred done) {
@@ -240,8 +247,7 @@ PrintOutcome print_verb(const std::string& document, const std::string& printer)
     }
     // Any other type: its application's print action, when it has one. The
     // application prints on the default printer, which is `printer` now.
-    std::string mime = Desktop_MimeOfFile(document);
-    if (mime.empty()) mime = Desktop_MimeOfName(document);
+    std::string mime = mime_of(document);
     std::string entry = Desktop_EntryPath(Desktop_AppForMime(mime));
     std::string exec = entry.empty() ? std::string() : Desktop_PrintExec(entry);
     if (exec.empty()) {
@@ -396,9 +402,7 @@ std::string Assoc_Command(const std::string& text) {
 }
 
 std::string Find_Exe(const std::string& document) {
-    std::string mime = Desktop_MimeOfFile(document);
-    if (mime.empty()) mime = Desktop_MimeOfName(document);
-    std::string program = program_of_app(Desktop_AppForMime(mime));
+    std::string program = program_of_app(Desktop_AppForMime(mime_of(document)));
     if (program.find(' ') != std::string::npos) program = "\"" + program + "\"";
     return program;
 }
