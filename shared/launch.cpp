@@ -266,21 +266,6 @@ std::string office_profile() {
     return (user.empty() ? Root_Dir() : user) + "soffice/";
 }
 
-std::string file_url(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string o = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            o += static_cast<char>(c);
-        } else {
-            o += '%';
-            o += hex[c >> 4];
-            o += hex[c & 15];
-        }
-    }
-    return o;
-}
-
 // Sets the workbook setting "print every sheet" in the profile (the other
 // settings the profile holds stay).
 bool set_all_sheets(const std::string& profile, bool all) {
@@ -293,12 +278,7 @@ bool set_all_sheets(const std::string& profile, bool all) {
         text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
                "</oor:items>\n";
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (const std::string& line : Text_Lines(text)) {
         if (line.find(marker) != std::string::npos) continue;
         if (line.find("</oor:items>") != std::string::npos) out += item;
         out += line + "\n";
@@ -472,7 +452,7 @@ int Office_Print(const std::string& document, const std::string& printer, bool a
     opt.stdout_path = "/dev/null";
     opt.stderr_path = "/dev/null";
     opt.timeout_ms = 300000;
-    ProcessResult r = Process_Run({soffice, "-env:UserInstallation=" + file_url(Folder_Slash(profile)), "--headless",
+    ProcessResult r = Process_Run({soffice, "-env:UserInstallation=" + Desktop_FileUrl(Folder_Slash(profile)), "--headless",
                                    "--norestore", "--nologo", "--pt", printer, document},
                                   opt);
     if (!r.started || r.exit_code != 0) {

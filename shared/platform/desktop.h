@@ -34,6 +34,8 @@ int Desktop_Open(const std::string& target);
 // code (%f %F %u %U, one argument, never through a shell), other field codes
 // dropped; a line without a file field gets the file as its last argument.
 [[nodiscard]] std::vector<std::string> Desktop_ExecArgv(const std::string& exec, const std::string& file);
+// A path as a file:// address (bytes outside letters, digits and "/-_.~" escaped).
+[[nodiscard]] std::string Desktop_FileUrl(const std::string& path);
 // Moves a file to the freedesktop trash. 1 done, 0 not.
 int Desktop_Trash(const std::string& path);
 

@@ -83,20 +83,6 @@ std::vector<std::string> data_dirs() {
     return dirs;
 }
 
-std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        pos = end + 1;
-    }
-    return lines;
-}
-
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -112,7 +98,7 @@ std::string Desktop_MimeOfName(const std::string& name) {
     for (const std::string& dir : data_dirs()) {
         std::string text;
         if (Path_Read_All(dir + "mime/globs2", text) != 0) continue;
-        for (const std::string& line : text_lines(text)) {
+        for (const std::string& line : Text_Lines(text)) {
             if (line.empty() || line[0] == '#') continue;
             std::size_t c1 = line.find(':');
             std::size_t c2 = c1 == std::string::npos ? c1 : line.find(':', c1 + 1);
@@ -164,7 +150,7 @@ std::string Desktop_EntryValue(const std::string& entry_path, const std::string&
     std::string text;
     if (Path_Read_All(entry_path, text) != 0) return {};
     bool in_group = false;
-    for (const std::string& line : text_lines(text)) {
+    for (const std::string& line : Text_Lines(text)) {
         if (!line.empty() && line[0] == '[') {
             in_group = line == "[" + group + "]";
             continue;
@@ -237,6 +223,8 @@ std::vector<std::string> Desktop_ExecArgv(const std::string& exec, const std::st
     if (!placed && !argv.empty()) argv.push_back(file);
     return argv;
 }
+
+std::string Desktop_FileUrl(const std::string& path) { return "file://" + url_escape_path(path); }
 
 int Desktop_Open(const std::string& target) {
     ProcessOptions opt;

@@ -50,14 +50,8 @@ std::string line_dest(const std::string& line, std::size_t keyword_len) {
 std::string Printer_User_Default() {
     std::string text;
     if (Path_Read_All(lpoptions_path(), text) != 0) return {};
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
+    for (const std::string& line : Text_Lines(text))
         if (line.rfind("Default ", 0) == 0) return line_dest(line, 8);
-        pos = end + 1;
-    }
     return {};
 }
 
@@ -66,12 +60,7 @@ int Printer_User_Default_Set(const std::string& printer) {
     (void)Path_Read_All(lpoptions_path(), text);
     std::string out;
     bool named = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (std::string line : Text_Lines(text)) {
         // The old default keeps its options as an ordinary destination line;
         // the new one's options line becomes the default line.
         if (line.rfind("Default ", 0) == 0) {
