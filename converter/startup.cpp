@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trv {
@@ -83,6 +84,30 @@ void read_clipboard_tag(JobState& job, const ConverterSettings& s) {
     std::string base = Path_Split(name).base;
     if (base.empty() || base == "." || base == "..") return;
     job.JobOutFile = s.WorkFolder + base + "." + s.OutputFormat;
+}
+
+// What tells one version of a file from another.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    long long mtime_ns = 0;
+    off_t size = 0;
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && dev == o.dev && ino == o.ino && mtime_ns == o.mtime_ns && size == o.size;
+    }
+};
+
+FileStamp File_Stamp(const std::string& path) {
+    FileStamp f;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return f;
+    f.exists = true;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    f.mtime_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    f.size = st.st_size;
+    return f;
 }
 
 // Joins parts "<k>.<format>" of a document printed through ConvertDocument.
@@ -191,8 +216,13 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
     } else if (s.OutputPrinter.empty()) {
         message = "プリンタを指定してください";
     } else {
+        // The instance that converts the job places a bare name in the work folder.
+        if (output.find('/') == std::string::npos) output = s.WorkFolder + output;
+        job.JobOutFile = output;
         // A job still queued would take this document's hand-off file for its own.
         (void)Printer_Wait(s.OutputPrinter, false);
+        // An output of that name from before must not pass for this print's.
+        const FileStamp before = File_Stamp(output);
         const std::string wtr = s.WorkFolder + "PRINT.WTR";
         const std::string multi = s.WorkFolder + "MULTI.CNT";
         std::string line = output + "/BAT/" + s.OutputFormat + "/" + s.Compression + "/" + s.Resolution + "/" +
@@ -200,14 +230,19 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
         int rc = File_Write_All(wtr, Ansi_FromUtf8(line) + "\r\n");
         if (rc == 0) rc = File_Write_All(multi, "0");
         if (rc != 0) VB_Err(rc, Err_Description(rc), "ConvertDocument " + s.WorkFolder, 0);
-        if (rc == 0 && Document_Print(input, s.OutputPrinter)) {
+        const bool printed = rc == 0 && Document_Print(input, s.OutputPrinter);
+        if (printed) {
             std::string bytes;
             int m = File_Read_Bytes(multi, bytes) ? Lenient_Int(bytes) : 0;
             if (m > 0) join_document_parts(output, s, m);
             // The print is done when its job came back as the output.
-            done = File_Exist(output) ? 1 : 0;
-            if (!done) Log_Err("ConvertDocument: " + input + " was printed on " + s.OutputPrinter + " but " + output +
-                               " did not come back");
+            const FileStamp after = File_Stamp(output);
+            done = after.exists && !(after == before) ? 1 : 0;
+        }
+        if (printed && !done) {
+            Log_Err("ConvertDocument: " + input + " was sent to " + s.OutputPrinter + " but " + output +
+                    " did not come back");
+            if (message.empty()) message = "変換できませんでした: " + Path_FileName(input);
         }
         // Nothing of the hand-off may outlive this call, printed or not.
         File_del(wtr);

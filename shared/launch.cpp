@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace trv {
 
@@ -38,6 +39,14 @@ bool is_address(const std::string& s, bool any_case) {
     for (const char* p : {"http://", "https://", "file://", "ftp://"})
         if (any_case ? starts_with_nocase(s, p) : s.rfind(p, 0) == 0) return true;
     return false;
+}
+
+// A document path for another program's command line: absolute, so that a
+// name beginning with "-" can never pass for an option.
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/' || is_address(path, true)) return path;
+    char cwd[4096];
+    return ::getcwd(cwd, sizeof cwd) ? Folder_Slash(cwd) + path : "./" + path;
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -151,7 +160,7 @@ int xdg_open_code(const std::string& target) {
     ProcessOptions opt;
     opt.wait = false;
     opt.stdin_path = "/dev/null";
-    ProcessResult r = Process_Run({"xdg-open", target}, opt);
+    ProcessResult r = Process_Run({"xdg-open", absolute(target)}, opt);
     if (!r.started) return kShellNoAssociation;
     int code = 0;
     for (int i = 0; i < 300; ++i) {
@@ -254,7 +263,7 @@ PrintOutcome print_verb(const std::string& document, const std::string& printer)
         o.code = kShellNoAssociation;
         return o;
     }
-    ProcessResult r = start(Desktop_ExecArgv(exec, document), false);
+    ProcessResult r = start(Desktop_ExecArgv(exec, absolute(document)), false);
     if (!r.started) o.code = kShellNoAssociation;
     o.app_pid = r.pid;
     return o;
@@ -393,7 +402,7 @@ void Shell_file(const std::string& path, int wait, std::string& ext) {
     if (exists) ext = lower_ext(path);
     std::string command = Assoc_Command("." + ext);
     if (!command.empty()) {
-        (void)run_reported({command, path}, wait != 0, "Shell_run : ", true);
+        (void)run_reported({command, absolute(path)}, wait != 0, "Shell_run : ", true);
         return;
     }
     int code = xdg_open_code(path);
@@ -453,7 +462,7 @@ int Office_Print(const std::string& document, const std::string& printer, bool a
     opt.stderr_path = "/dev/null";
     opt.timeout_ms = 300000;
     ProcessResult r = Process_Run({soffice, "-env:UserInstallation=" + Desktop_FileUrl(Folder_Slash(profile)), "--headless",
-                                   "--norestore", "--nologo", "--pt", printer, document},
+                                   "--norestore", "--nologo", "--pt", printer, absolute(document)},
                                   opt);
     if (!r.started || r.exit_code != 0) {
         Log_Err("Office_Print: LibreOffice could not print " + document + " on " + printer + " (exit " +

@@ -96,6 +96,9 @@ TEST_F(DocPrint, EveryDocumentTypeComesBackAsTheNamedOutputWithEveryPage) {
         for (const std::string& t : c.texts) EXPECT_NE(text.find(t), std::string::npos) << c.name << ": " << text;
         ExpectNoHandOffLeft();
     }
+    // Printed again, the output is replaced by the new one.
+    ASSERT_EQ(K3621(user_.Home() + "memo.txt"), 0);
+    EXPECT_EQ(Pages(user_.Work() + "memo.PDF"), 2);
     // The converter's queue was the user's default only while printing.
     std::string lpoptions;
     (void)trv::File_Read_Bytes(user_.Home() + ".cups/lpoptions", lpoptions);
@@ -141,6 +144,26 @@ TEST_F(DocPrint, ADocumentThatNothingPrintsGivesItsMessageAndLeavesNothing) {
     EXPECT_NE(err.find("data.k3zz : 関連づけが設定されていません"), std::string::npos) << err;
     EXPECT_FALSE(trv::File_Exist(user_.Work() + "data.PDF"));
     ExpectNoHandOffLeft();
+    EXPECT_EQ(server_.Jobs(), 0);
+}
+
+// A print whose job the converter's queue refuses (root's, here) ends as a
+// failure with its message, not as a success without a file.
+TEST_F(DocPrint, APrintThatNeverComesBackFails) {
+    const std::string memo = dir_ / "memo.txt";
+    ASSERT_EQ(trv::File_Write_All(memo, "Memo\n"), 0);
+    trv::ProcessOptions opt;
+    opt.stdin_path = "/dev/null";
+    opt.stdout_path = "/dev/null";
+    opt.stderr_path = dir_ / "root.err";
+    const std::string root = dir_ / "root-trv/";
+    trv::ProcessResult r = trv::Process_Run(server_.Cmd({"HOME=" + dir_.str(), "TRV_ROOT=" + root,
+                                                         trv_test::BinDir() + "K3621", memo}),
+                                            opt);
+    EXPECT_EQ(r.exit_code, 1);
+    std::string err;
+    (void)trv::File_Read_Bytes(dir_ / "root.err", err);
+    EXPECT_NE(err.find("変換できませんでした: memo.txt"), std::string::npos) << err;
     EXPECT_EQ(server_.Jobs(), 0);
 }
 
