@@ -110,7 +110,11 @@ FileStamp File_Stamp(const std::string& path) {
     return f;
 }
 
-// Joins parts "<k>.<format>" of a document printed through ConvertDocument.
+// Joins parts "<k>.<format>" (k = 1..m) of a document printed through
+// ConvertDocument into the output, which they replace. The join is made
+// beside the output and takes its place only when every part is in, and
+// the parts are deleted only then: a failed join loses neither the output
+// nor a part.
 void join_document_parts(const std::string& output, const ConverterSettings& s, int m) {
     const std::string fmt = Str_UCase(s.OutputFormat);
     if (fmt != "TIF" && fmt != "PDF") return;
@@ -119,12 +123,21 @@ void join_document_parts(const std::string& output, const ConverterSettings& s, 
                 ": they cannot be joined in this build");
         return;
     }
-    File_del(output);
-    for (int k = 1; k <= m; ++k) {
-        std::string part = s.WorkFolder + std::to_string(k) + "." + fmt;
-        if (!Append_Part(output, part, fmt)) break;
-        File_del(part);
+    auto part = [&](int k) { return s.WorkFolder + std::to_string(k) + "." + fmt; };
+    const std::string joined = s.WorkFolder + "MULTI$$$." + fmt;
+    bool ok = File_cpy(part(1), joined) == 1;
+    for (int k = 2; ok && k <= m; ++k) ok = Append_Part(joined, part(k), fmt) == 1;
+    if (ok && ::rename(joined.c_str(), output.c_str()) != 0) {
+        Log_Err("ConvertDocument: " + joined + " cannot replace " + output + ": " + Err_Description(Err_FromErrno(errno)));
+        ok = false;
     }
+    if (!ok) {
+        File_del(joined);
+        Log_Err("ConvertDocument: parts 1.." + std::to_string(m) + "." + fmt + " kept in " + s.WorkFolder +
+                ": they could not be joined onto " + output);
+        return;
+    }
+    for (int k = 1; k <= m; ++k) File_del(part(k));
 }
 
 } // namespace

@@ -108,32 +108,51 @@ TEST_F(DocPrint, EveryDocumentTypeComesBackAsTheNamedOutputWithEveryPage) {
 
 // A type the converter does not know prints through the print action of its
 // application's desktop entry; the application prints on the default
-// printer, which is the converter's for that time.
+// printer, which is the converter's for that time. An application that
+// leaves parts of its document in the work folder and counts them in
+// MULTI.CNT gets them joined into the output.
 TEST_F(DocPrint, AnotherTypePrintsThroughItsApplicationsPrintAction) {
     const std::string data = user_.Home() + ".local/share/", config = user_.Home() + ".config/";
     ASSERT_TRUE(trv::Dir_Make(data + "applications"));
     ASSERT_TRUE(trv::Dir_Make(config));
+    ASSERT_EQ(trv::File_Write_All(config + "mimeapps.list",
+                                  "[Default Applications]\napplication/postscript=k3621-drawing.desktop\n"),
+              0);
     const std::string app = user_.Home() + "drawing-app";
-    ASSERT_EQ(trv::File_Write_All(app, "#!/bin/sh\n[ \"$1\" = --print ] && exec lp -t \"Drawing\" \"$2\"\nexit 9\n"), 0);
-    ::chmod(app.c_str(), 0755);
     ASSERT_EQ(trv::File_Write_All(data + "applications/k3621-drawing.desktop",
                                   "[Desktop Entry]\nType=Application\nName=Drawing\nExec=" + app +
                                       " %f\nMimeType=application/postscript;\nActions=Print;\n\n"
                                       "[Desktop Action Print]\nName=Print\nExec=" + app + " --print %f\n"),
               0);
-    ASSERT_EQ(trv::File_Write_All(config + "mimeapps.list",
-                                  "[Default Applications]\napplication/postscript=k3621-drawing.desktop\n"),
-              0);
-    // A drawing whose content is PostScript under a name of its own type.
+    // A drawing whose content is PostScript (two pages) under a name of its own type.
     const std::string drawing = dir_ / "plan.k3draw";
     ASSERT_EQ(trv::File_Write_All(drawing, conv_test::PsJob("(Plan)", 2)), 0);
-    ASSERT_EQ(Quiet({"chown", "-R", user_.Name() + ":", user_.Home()}), 0);
-    std::string err;
-    ASSERT_EQ(K3621(user_.Give(drawing, "plan.k3draw"), &err, {"XDG_DATA_HOME=" + data, "XDG_CONFIG_HOME=" + config}),
-              0)
-        << err;
-    EXPECT_EQ(Pages(user_.Work() + "plan.PDF"), 2);
-    ExpectNoHandOffLeft();
+    const std::string print = "[ \"$1\" = --print ] || exit 9\n";
+    const std::string parts = "w=\"$HOME/TRV/USERS/$(id -un)/PdfWriter\"\n"
+                              "gs -q -dSAFER -sDEVICE=pdfwrite -o \"$w/1.PDF\" \"$2\"\n"
+                              "gs -q -dSAFER -sDEVICE=pdfwrite -dLastPage=1 -o \"$w/2.PDF\" \"$2\"\n"
+                              "printf 2 > \"$w/MULTI.CNT\"\n";
+    struct Case {
+        std::string what, script;
+        int pages;
+    } cases[] = {
+        {"the job alone", print + "exec lp -t Drawing \"$2\"\n", 2},
+        {"two counted parts", print + parts + "exec lp -t Drawing \"$2\"\n", 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(trv::File_Write_All(app, "#!/bin/sh\n" + c.script), 0);
+        ::chmod(app.c_str(), 0755);
+        ASSERT_EQ(Quiet({"chown", "-R", user_.Name() + ":", user_.Home()}), 0);
+        std::string err;
+        ASSERT_EQ(K3621(user_.Give(drawing, "plan.k3draw"), &err,
+                        {"XDG_DATA_HOME=" + data, "XDG_CONFIG_HOME=" + config}),
+                  0)
+            << c.what << ": " << err;
+        EXPECT_EQ(Pages(user_.Work() + "plan.PDF"), c.pages) << c.what;
+        EXPECT_FALSE(trv::File_Exist(user_.Work() + "1.PDF")) << c.what;
+        EXPECT_FALSE(trv::File_Exist(user_.Work() + "2.PDF")) << c.what;
+        ExpectNoHandOffLeft();
+    }
 }
 
 TEST_F(DocPrint, ADocumentThatNothingPrintsGivesItsMessageAndLeavesNothing) {
