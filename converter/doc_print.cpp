@@ -32,6 +32,8 @@ int Document_Print(const std::string& document, const std::string& printer) {
     return Shell_Print(document, printer, 1) == 0 ? 1 : 0;
 }
 
-int Document_OpenForPrint(const std::string& document) { return Desktop_Open(document); }
+int Document_OpenForPrint(const std::string& document) {
+    return Desktop_Open(document);
+}
 
 } // namespace trv

@@ -128,7 +128,8 @@ void join_document_parts(const std::string& output, const ConverterSettings& s, 
     bool ok = File_cpy(part(1), joined) == 1;
     for (int k = 2; ok && k <= m; ++k) ok = Append_Part(joined, part(k), fmt) == 1;
     if (ok && ::rename(joined.c_str(), output.c_str()) != 0) {
-        Log_Err("ConvertDocument: " + joined + " cannot replace " + output + ": " + Err_Description(Err_FromErrno(errno)));
+        Log_Err("ConvertDocument: " + joined + " cannot replace " + output + ": " +
+                Err_Description(Err_FromErrno(errno)));
         ok = false;
     }
     if (!ok) {

@@ -29,7 +29,7 @@ namespace {
 
 std::string g_browser;
 
-constexpr int kQueueChecks = 601;  // 601 checks 100 ms apart: about a minute
+constexpr int kQueueChecks = 601; // 601 checks 100 ms apart: about a minute
 
 bool starts_with_nocase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && Str_UCase(s.substr(0, prefix.size())) == Str_UCase(prefix);
@@ -51,7 +51,8 @@ std::string absolute(const std::string& path) {
 
 std::string joined(const std::vector<std::string>& words) {
     std::string out;
-    for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+    for (const auto& w : words)
+        out += (out.empty() ? "" : " ") + w;
     return out;
 }
 
@@ -63,8 +64,9 @@ bool timed_error_program() {
 // Commands of the shell itself: no file to start, so they run through
 // /bin/sh with their words as positional parameters, never as command text.
 bool shell_builtin(const std::string& name) {
-    for (const char* b : {"cd", "echo", "exit", "true", "false", "set", "export", "type", "umask", "ulimit",
-                          "test", "[", ":", "printf", "pwd", "read", "wait", "kill", "trap", "alias", "command"})
+    for (const char* b :
+         {"cd", "echo", "exit",   "true", "false", "set",  "export", "type", "umask", "ulimit", "test",
+          "[",  ":",    "printf", "pwd",  "read",  "wait", "kill",   "trap", "alias", "command"})
         if (name == b) return true;
     return false;
 }
@@ -103,7 +105,7 @@ ProcessResult run_reported(const std::vector<std::string>& argv, bool wait, cons
         }
         const int answer = message_log ? VB_Err_Log(number, Err_Description(number), where + command)
                                        : VB_Err(number, Err_Description(number), where + command);
-        if (answer != 4) return r;  // Retry starts again; Ignore and Abort give up
+        if (answer != 4) return r; // Retry starts again; Ignore and Abort give up
     }
 }
 
@@ -198,8 +200,7 @@ std::string mime_of(const std::string& document) {
 }
 
 // Waits (at most 601 × 100 ms) until the queue's count satisfies `done`.
-template <class Pred>
-bool wait_queue(const std::string& printer, Pred done) {
+template <class Pred> bool wait_queue(const std::string& printer, Pred done) {
     for (int i = 0; i < kQueueChecks; ++i) {
         if (done(Printer_Jobs(printer))) return true;
         Wait(100);
@@ -210,14 +211,15 @@ bool wait_queue(const std::string& printer, Pred done) {
 std::string lower_ext(const std::string& path) {
     std::string e = Path_Split(path).ext;
     if (!e.empty()) e = e.substr(1);
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : e)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return e;
 }
 
 // Types the print server turns into pages itself (its filters).
 bool print_server_type(const std::string& path) {
-    static const char* const exts[] = {"ps",  "eps", "pdf", "txt", "text", "log", "png", "jpg",
-                                       "jpeg", "gif", "tif", "tiff", "pnm", "pbm", "pgm", "ppm"};
+    static const char* const exts[] = {"ps",   "eps", "pdf", "txt",  "text", "log", "png", "jpg",
+                                       "jpeg", "gif", "tif", "tiff", "pnm",  "pbm", "pgm", "ppm"};
     const std::string e = lower_ext(path);
     for (const char* x : exts)
         if (e == x) return true;
@@ -226,8 +228,8 @@ bool print_server_type(const std::string& path) {
 
 struct PrintOutcome {
     int code = kShellOk;
-    bool submitted = false;  // the job is in the queue when the call returns
-    int app_pid = 0;         // the application printing on its own, when one was started
+    bool submitted = false; // the job is in the queue when the call returns
+    int app_pid = 0;        // the application printing on its own, when one was started
 };
 
 // The "print" verb of the desktop.
@@ -242,8 +244,8 @@ PrintOutcome print_verb(const std::string& document, const std::string& printer)
         if (Printer_PrintFile(printer, document, Path_FileName(document)) > 0) {
             o.submitted = true;
         } else {
-            Log_Err("Shell_Print: " + document + " on " + (printer.empty() ? "(no printer)" : printer) + ": " +
-                    Printer_Last_Error());
+            Log_Err("Shell_Print: " + document + " on " + (printer.empty() ? "(no printer)" : printer) +
+                    ": " + Printer_Last_Error());
             o.code = kShellPrintRefused;
         }
         return o;
@@ -279,13 +281,16 @@ std::string office_profile() {
 // settings the profile holds stay).
 bool set_all_sheets(const std::string& profile, bool all) {
     const std::string xcu = profile + "user/registrymodifications.xcu";
-    const std::string marker = "oor:path=\"/org.openoffice.Office.Calc/Print/Other\"><prop oor:name=\"AllSheets\"";
+    const std::string marker =
+        "oor:path=\"/org.openoffice.Office.Calc/Print/Other\"><prop oor:name=\"AllSheets\"";
     const std::string item = "<item " + marker + " oor:op=\"fuse\"><value>" + (all ? "true" : "false") +
                              "</value></prop></item>\n";
     std::string text, out;
     if (!File_Read_Bytes(xcu, text) || text.find("</oor:items>") == std::string::npos)
-        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
+               "xmlns:oor=\"http://openoffice.org/2001/registry\" "
+               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
                "</oor:items>\n";
     for (const std::string& line : Text_Lines(text)) {
         if (line.find(marker) != std::string::npos) continue;
@@ -298,8 +303,12 @@ bool set_all_sheets(const std::string& profile, bool all) {
 
 } // namespace
 
-void Browser_Command_Set(const std::string& program) { g_browser = program; }
-const std::string& Browser_Command() { return g_browser; }
+void Browser_Command_Set(const std::string& program) {
+    g_browser = program;
+}
+const std::string& Browser_Command() {
+    return g_browser;
+}
 
 int Shell_run(const std::string& text, int /*style*/, int wait) {
     if (is_address(Str_Trim(text, kWhiteSpace), true)) {
@@ -316,7 +325,8 @@ int Shell_run(const std::string& text, int /*style*/, int wait) {
 int Shell_run_Arg(const std::string& program, const std::string& argument, int /*style*/, int wait) {
     std::vector<std::string> argv{program};
     if (argument.find('"') != std::string::npos) {
-        for (const auto& w : Cmd_Split(argument)) argv.push_back(w);
+        for (const auto& w : Cmd_Split(argument))
+            argv.push_back(w);
     } else if (!argument.empty()) {
         argv.push_back(argument);
     }
@@ -346,7 +356,8 @@ void Shell_run_Word(const std::string& line_in, int /*style*/, int wait) {
     std::vector<std::string> argv = Cmd_Split(line);
     if (argv.empty()) return;
     if (argv.size() > 11) {
-        for (std::size_t i = 11; i < argv.size(); ++i) argv[10] += " " + argv[i];
+        for (std::size_t i = 11; i < argv.size(); ++i)
+            argv[10] += " " + argv[i];
         argv.resize(11);
     }
     argv[0] = searched(argv[0]);
@@ -357,7 +368,8 @@ void Shell_run_Word(const std::string& line_in, int /*style*/, int wait) {
     }
     // Its windows live as long as the process does.
     int code = 0;
-    while (wait != 0 && Process_Running(r.pid, code)) Wait(50);
+    while (wait != 0 && Process_Running(r.pid, code))
+        Wait(50);
 }
 
 int Shell_Open(const std::string& text) {
@@ -406,9 +418,12 @@ void Shell_file(const std::string& path, int wait, std::string& ext) {
         return;
     }
     int code = xdg_open_code(path);
-    if (code == kShellFileNotFound) Msg_Box(path + " :  2 App Pg がファイルが見つけられません");
-    else if (code == kShellPathNotFound) Msg_Box(path + " :  3 パスが見つかりません");
-    else if (code <= 32) (void)VB_Err(code, "関連づけが設定されていません", "Shell_file " + path, 0);
+    if (code == kShellFileNotFound)
+        Msg_Box(path + " :  2 App Pg がファイルが見つけられません");
+    else if (code == kShellPathNotFound)
+        Msg_Box(path + " :  3 パスが見つかりません");
+    else if (code <= 32)
+        (void)VB_Err(code, "関連づけが設定されていません", "Shell_file " + path, 0);
 }
 
 int Explorer_Open(const std::string& folder) {
@@ -431,13 +446,14 @@ int Set_Printer(const std::string& name) {
         (void)VB_Err_Errno(e, Home_Dir() + ".cups/lpoptions", "Set_Printer", 0);
         return 0;
     }
-    for (int i = 0; i < 61 && Printer_Default() != name; ++i) Wait(1000);
+    for (int i = 0; i < 61 && Printer_Default() != name; ++i)
+        Wait(1000);
     return 0;
 }
 
 bool Is_Office_Document(const std::string& path) {
-    static const char* const exts[] = {"doc", "docx", "xls", "xlsx", "xlsm", "ods", "odt", "odp",
-                                       "ppt", "pptx", "rtf", "fodt", "fods"};
+    static const char* const exts[] = {"doc", "docx", "xls",  "xlsx", "xlsm", "ods", "odt",
+                                       "odp", "ppt",  "pptx", "rtf",  "fodt", "fods"};
     const std::string e = lower_ext(path);
     for (const char* x : exts)
         if (e == x) return true;
@@ -461,9 +477,10 @@ int Office_Print(const std::string& document, const std::string& printer, bool a
     opt.stdout_path = "/dev/null";
     opt.stderr_path = "/dev/null";
     opt.timeout_ms = 300000;
-    ProcessResult r = Process_Run({soffice, "-env:UserInstallation=" + Desktop_FileUrl(Folder_Slash(profile)), "--headless",
-                                   "--norestore", "--nologo", "--pt", printer, absolute(document)},
-                                  opt);
+    ProcessResult r =
+        Process_Run({soffice, "-env:UserInstallation=" + Desktop_FileUrl(Folder_Slash(profile)), "--headless",
+                     "--norestore", "--nologo", "--pt", printer, absolute(document)},
+                    opt);
     if (!r.started || r.exit_code != 0) {
         Log_Err("Office_Print: LibreOffice could not print " + document + " on " + printer + " (exit " +
                 std::to_string(r.exit_code) + ")");
@@ -473,7 +490,8 @@ int Office_Print(const std::string& document, const std::string& printer, bool a
 }
 
 bool Printer_Wait(const std::string& printer, bool for_job) {
-    return for_job ? wait_queue(printer, [](int n) { return n > 0; }) : wait_queue(printer, [](int n) { return n == 0; });
+    return for_job ? wait_queue(printer, [](int n) { return n > 0; })
+                   : wait_queue(printer, [](int n) { return n == 0; });
 }
 
 Default_Printer_Scope::Default_Printer_Scope(std::string& printer) {
@@ -561,7 +579,8 @@ void Printers_Folder_Open() {
 }
 
 void AppWiz_Open(int end) {
-    if (Msg_Box("「プログラムの変更と削除」を開きます", Buttons::YesNo) != static_cast<int>(Answer::Yes)) return;
+    if (Msg_Box("「プログラムの変更と削除」を開きます", Buttons::YesNo) != static_cast<int>(Answer::Yes))
+        return;
     for (const char* t : {"gnome-software", "plasma-discover", "synaptic-pkexec"}) {
         std::string tool = Which(t);
         if (tool.empty()) continue;
@@ -583,9 +602,9 @@ void Win_down() {
             if (r.started) break;
             const int number = Err_FromErrno(r.error, script);
             const int answer = VB_Err(number, Err_Description(number), "Win_down");
-            if (answer == 4) continue;     // Retry
-            if (answer == 5) break;        // Ignore: the next script
-            return;                        // Abort
+            if (answer == 4) continue; // Retry
+            if (answer == 5) break;    // Ignore: the next script
+            return;                    // Abort
         }
     }
 }

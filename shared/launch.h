@@ -25,7 +25,7 @@ inline constexpr int kShellOk = 33;
 inline constexpr int kShellFileNotFound = 2;
 inline constexpr int kShellPathNotFound = 3;
 inline constexpr int kShellNoAssociation = 31;
-inline constexpr int kShellPrintRefused = 29;  // the print server refused the job
+inline constexpr int kShellPrintRefused = 29; // the print server refused the job
 
 // The browser program for Shell_URL ("" by default: the desktop's choice).
 void Browser_Command_Set(const std::string& program);
@@ -89,13 +89,13 @@ bool Printer_Wait(const std::string& printer, bool for_job);
 // user's own choice afterwards. `printer` "" means the default; a printer
 // that does not exist is asked about (Set_Printer) and becomes the default.
 class Default_Printer_Scope {
-public:
+  public:
     explicit Default_Printer_Scope(std::string& printer);
     ~Default_Printer_Scope();
     Default_Printer_Scope(const Default_Printer_Scope&) = delete;
     Default_Printer_Scope& operator=(const Default_Printer_Scope&) = delete;
 
-private:
+  private:
     std::string remembered_;
     bool swapped_ = false;
 };

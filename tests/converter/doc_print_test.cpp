@@ -20,10 +20,10 @@ using conv_test::Pages;
 using conv_test::Quiet;
 
 constexpr const char* kQueue = "TRVDOC";
-constexpr const char* kOther = "TRVOTHER";  // the server's default printer
+constexpr const char* kOther = "TRVOTHER"; // the server's default printer
 
 class DocPrint : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (std::string why = conv_test::Print_Server_Missing(); !why.empty()) GTEST_SKIP() << why;
         ::chmod(dir_.str().c_str(), 0755);
@@ -36,7 +36,8 @@ protected:
         ASSERT_TRUE(user_.Create("k3621d" + std::to_string(::getpid() % 100000), dir_.str() + "home"));
     }
     // K3621 run by the account with `document`; its exit code, its standard error in `err`.
-    int K3621(const std::string& document, std::string* err = nullptr, const std::vector<std::string>& env = {}) {
+    int K3621(const std::string& document, std::string* err = nullptr,
+              const std::vector<std::string>& env = {}) {
         trv::ProcessOptions opt;
         opt.stdin_path = "/dev/null";
         opt.stdout_path = dir_ / "k3621.out";
@@ -93,7 +94,8 @@ TEST_F(DocPrint, EveryDocumentTypeComesBackAsTheNamedOutputWithEveryPage) {
         const std::string out = user_.Work() + trv::Path_Split(c.name).base + ".PDF";
         EXPECT_EQ(Pages(out), c.pages) << c.name;
         const std::string text = Text(out);
-        for (const std::string& t : c.texts) EXPECT_NE(text.find(t), std::string::npos) << c.name << ": " << text;
+        for (const std::string& t : c.texts)
+            EXPECT_NE(text.find(t), std::string::npos) << c.name << ": " << text;
         ExpectNoHandOffLeft();
     }
     // Printed again, the output is replaced by the new one.
@@ -122,7 +124,8 @@ TEST_F(DocPrint, AnotherTypePrintsThroughItsApplicationsPrintAction) {
     ASSERT_EQ(trv::File_Write_All(data + "applications/k3621-drawing.desktop",
                                   "[Desktop Entry]\nType=Application\nName=Drawing\nExec=" + app +
                                       " %f\nMimeType=application/postscript;\nActions=Print;\n\n"
-                                      "[Desktop Action Print]\nName=Print\nExec=" + app + " --print %f\n"),
+                                      "[Desktop Action Print]\nName=Print\nExec=" +
+                                      app + " --print %f\n"),
               0);
     // A drawing whose content is PostScript (two pages) under a name of its own type.
     const std::string drawing = dir_ / "plan.k3draw";
@@ -176,9 +179,8 @@ TEST_F(DocPrint, APrintThatNeverComesBackFails) {
     opt.stdout_path = "/dev/null";
     opt.stderr_path = dir_ / "root.err";
     const std::string root = dir_ / "root-trv/";
-    trv::ProcessResult r = trv::Process_Run(server_.Cmd({"HOME=" + dir_.str(), "TRV_ROOT=" + root,
-                                                         trv_test::BinDir() + "K3621", memo}),
-                                            opt);
+    trv::ProcessResult r = trv::Process_Run(
+        server_.Cmd({"HOME=" + dir_.str(), "TRV_ROOT=" + root, trv_test::BinDir() + "K3621", memo}), opt);
     EXPECT_EQ(r.exit_code, 1);
     std::string err;
     (void)trv::File_Read_Bytes(dir_ / "root.err", err);

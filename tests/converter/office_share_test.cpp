@@ -25,13 +25,14 @@ TEST(OfficeShare, AJobPrintedOnAnotherMachineLandsConvertedInTheUsersFolder) {
 
     // The set-up on the server. (cupsctl edits the configuration of the server
     // in CUPS_SERVERROOT and keeps its port from IPP_PORT.)
-    std::string out = Capture(server.Cmd({"env", "CUPS_SERVERROOT=" + server.Cups_Etc(),
-                                          "IPP_PORT=" + std::to_string(port),
-                                          trv_test::BinDir() + "k3621-setup-printer", "--share"}));
+    std::string out =
+        Capture(server.Cmd({"env", "CUPS_SERVERROOT=" + server.Cups_Etc(), "IPP_PORT=" + std::to_string(port),
+                            trv_test::BinDir() + "k3621-setup-printer", "--share"}));
     EXPECT_NE(out.find("printer K3621 shared: other machines print to ipp://<this server>/printers/K3621"),
               std::string::npos)
         << out;
-    EXPECT_NE(Capture(server.Cmd({"lpoptions", "-p", "K3621"})).find("printer-is-shared=true"), std::string::npos);
+    EXPECT_NE(Capture(server.Cmd({"lpoptions", "-p", "K3621"})).find("printer-is-shared=true"),
+              std::string::npos);
     std::string conf;
     ASSERT_TRUE(trv::File_Read_Bytes(server.Cups_Etc() + "/cupsd.conf", conf));
     EXPECT_NE(conf.find("Browsing On"), std::string::npos) << conf;

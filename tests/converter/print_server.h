@@ -39,7 +39,7 @@ inline int Free_Port() {
 
 // One private cupsd in `dir` (which must exist and be readable by all).
 class PrintServer {
-public:
+  public:
     // `env` adds CUPSD_PORT / CUPSD_BACKENDS / CUPSD_TRV_ROOT as the script takes them.
     bool Start(const std::string& dir, const std::vector<std::string>& env = {}) {
         dir_ = dir;
@@ -67,7 +67,8 @@ public:
     [[nodiscard]] int Jobs() const {
         std::string list = Capture(Cmd({"lpstat", "-o"}));
         int n = 0;
-        for (char c : list) n += c == '\n';
+        for (char c : list)
+            n += c == '\n';
         return n;
     }
     bool Wait_Idle(int seconds = 120) const {
@@ -78,7 +79,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static std::string Script() { return trv_test::SourceDir() + "tests/converter/private_cupsd.sh"; }
     std::string dir_;
     bool started_ = false;
@@ -86,7 +87,7 @@ private:
 
 // An ordinary account of this machine with its home in `home`, removed again.
 class Account {
-public:
+  public:
     bool Create(const std::string& name, const std::string& home) {
         name_ = name;
         home_ = home;
@@ -119,7 +120,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::string name_, home_;
     bool created_ = false;
 };

@@ -16,7 +16,7 @@
 namespace {
 
 class Launch : public shared_test::Env {
-protected:
+  protected:
     void SetUp() override {
         Env::SetUp();
         char buf[4096];
@@ -36,7 +36,8 @@ protected:
     }
     // A script that appends "<tag>|<its arguments, one per line>" to the record.
     std::string Probe(const std::string& path, const std::string& tag, mode_t mode = 0755) {
-        Put(path, "#!/bin/sh\n{ echo '" + tag + "'; for a in \"$@\"; do echo \"[$a]\"; done; } >> " + Record() + "\n");
+        Put(path, "#!/bin/sh\n{ echo '" + tag + "'; for a in \"$@\"; do echo \"[$a]\"; done; } >> " +
+                      Record() + "\n");
         ::chmod(path.c_str(), mode);
         return path;
     }
@@ -74,7 +75,8 @@ TEST_F(Launch, ShellRunFindsStartsAndFallsBackToTheShell) {
     for (const Case& c : cases) {
         std::filesystem::remove(Record());
         EXPECT_EQ(trv::Shell_run(c.text, trv::kStyleNormalFocus, c.wait), c.result) << c.text;
-        for (int i = 0; i < 200 && Recorded().empty(); ++i) trv::Wait(10);  // the browser is not waited for
+        for (int i = 0; i < 200 && Recorded().empty(); ++i)
+            trv::Wait(10); // the browser is not waited for
         EXPECT_EQ(Recorded(), c.recorded) << c.text;
     }
     // A command of the shell itself has no file: it runs through /bin/sh,
@@ -91,7 +93,8 @@ TEST_F(Launch, TimedErrorProgramsShowAFailureForFiveSeconds) {
     trv::Program_Name_Set("K3052");
     EXPECT_EQ(trv::Shell_run("no-such-program-here", 0, 1), 0);
     ASSERT_EQ(ui.notices.size(), 1u);
-    EXPECT_EQ(ui.notices[0].rfind("確認|K3052/Shell_run/no-such-program-here/ERR:53/", 0), 0u) << ui.notices[0];
+    EXPECT_EQ(ui.notices[0].rfind("確認|K3052/Shell_run/no-such-program-here/ERR:53/", 0), 0u)
+        << ui.notices[0];
 }
 
 TEST_F(Launch, ShellRunArgKeepsAnArgumentWithSpacesWhole) {
@@ -106,7 +109,7 @@ TEST_F(Launch, ShellRunWaitGivesUpAtItsLimit) {
     EXPECT_EQ(trv::Shell_run_Wait("sleep 3", 0, 5, 0), -1);
     EXPECT_EQ(trv::Shell_run_Wait("true", 0, 5, 0), 0);
     EXPECT_EQ(trv::Shell_run_Wait("true", 0, -1, 0), 0);
-    EXPECT_EQ(trv::Shell_run_Wait("sleep 3", 0, 0, 0), 0);  // no polls asked: not waited for
+    EXPECT_EQ(trv::Shell_run_Wait("sleep 3", 0, 0, 0), 0); // no polls asked: not waited for
 }
 
 // "?.EXE" names the variant that matches the running program.
@@ -208,17 +211,37 @@ TEST_F(Launch, TerminalPrinterSettingsAndSoftwareCentre) {
     ui.answers = {trv::Answer::No, trv::Answer::Yes};
     trv::AppWiz_Open(0);
     trv::AppWiz_Open(0);
-    for (int i = 0; i < 200 && Recorded().find("software centre") == std::string::npos; ++i) trv::Wait(10);
+    for (int i = 0; i < 200 && Recorded().find("software centre") == std::string::npos; ++i)
+        trv::Wait(10);
     EXPECT_EQ(Recorded(), dir / "work dir" + "\nprinter settings\nsoftware centre\n");
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[0].text, "「プログラムの変更と削除」を開きます");
 }
 
 TEST_F(Launch, OpeningWhatIsNotThereSaysSo) {
-    EXPECT_EQ(trv::Shell_Open(dir / "cwd/missing.pdf"), 0);  // nothing to open: no message
+    EXPECT_EQ(trv::Shell_Open(dir / "cwd/missing.pdf"), 0); // nothing to open: no message
     EXPECT_EQ(trv::Explorer_Open(dir / "no/such/folder"), trv::kShellPathNotFound);
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].text, dir / "no/such/folder" + " : パスが見つかりません");
+}
+
+} // namespace
+
+namespace {
+
+// The job file of an earlier print holds this one back only while it is
+// young; this print's own job file is gone afterwards, printed or not.
+TEST_F(Launch, ShellPrintPdfPassesAStaleJobFileAndRemovesItsOwn) {
+    ::setenv("CUPS_SERVER", (dir / "no-server.sock").c_str(), 1);
+    const std::string job = dir / "PRINT.WTR";
+    Put(job, "old/END\r\n");
+    const std::string cmd = "touch -d '-31 minutes' '" + job + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Put(dir / "cwd/page.txt", "page");
+    EXPECT_EQ(trv::Shell_Print_PDF(dir / "cwd/page.txt", "out.TIF", "", job, "G3", "200"),
+              trv::kShellPrintRefused);
+    EXPECT_FALSE(trv::File_Exist(job));
+    ::unsetenv("CUPS_SERVER");
 }
 
 } // namespace
