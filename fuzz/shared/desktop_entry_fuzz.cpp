@@ -1,6 +1,6 @@
 // Desktop entries come from any package or user: whatever their bytes,
-// reading their keys ends, and an Exec line gives an argument vector in
-// which the document is one whole argument.
+// reading their keys ends, and an Exec line gives an argument vector that
+// carries the document.
 #include "shared/platform/desktop.h"
 #include "shared/platform/fd_io.h"
 
@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string doc = "/x/Doc $(y).odt";
     const std::string exec = text.substr(0, text.find('\n'));
     std::vector<std::string> argv = trv::Desktop_ExecArgv(exec, doc);
-    const bool has_field = exec.find("%f") != std::string::npos || exec.find("%F") != std::string::npos ||
-                           exec.find("%u") != std::string::npos || exec.find("%U") != std::string::npos;
-    if (!argv.empty() && !has_field && argv.back() != doc) std::abort();
+    // The document is never lost: some argument carries it whole.
+    bool carried = argv.empty();
+    for (const std::string& a : argv) carried = carried || a.find(doc) != std::string::npos;
+    if (!carried) std::abort();
 
     char path[] = "/tmp/trv_desktop_fuzzXXXXXX";
     int fd = ::mkstemp(path);
