@@ -98,6 +98,9 @@ TEST_F(DocPrint, EveryDocumentTypeComesBackAsTheNamedOutputWithEveryPage) {
             EXPECT_NE(text.find(t), std::string::npos) << c.name << ": " << text;
         ExpectNoHandOffLeft();
     }
+    // LibreOffice leaves no lock file beside the documents it printed.
+    for (const std::string& f : conv_test::Files(user_.Home()))
+        EXPECT_EQ(f.find(".~lock"), std::string::npos) << f;
     // Printed again, the output is replaced by the new one.
     ASSERT_EQ(K3621(user_.Home() + "memo.txt"), 0);
     EXPECT_EQ(Pages(user_.Work() + "memo.PDF"), 2);
