@@ -12,6 +12,7 @@
 #include "shared/fileops.h"
 #include "shared/identity.h"
 #include "shared/install_settings.h"
+#include "shared/launch.h"
 #include "shared/libload.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trv {
@@ -84,7 +86,35 @@ void read_clipboard_tag(JobState& job, const ConverterSettings& s) {
     job.JobOutFile = s.WorkFolder + base + "." + s.OutputFormat;
 }
 
-// Joins parts "<k>.<format>" of a document printed through ConvertDocument.
+// What tells one version of a file from another.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    long long mtime_ns = 0;
+    off_t size = 0;
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && dev == o.dev && ino == o.ino && mtime_ns == o.mtime_ns && size == o.size;
+    }
+};
+
+FileStamp File_Stamp(const std::string& path) {
+    FileStamp f;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return f;
+    f.exists = true;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    f.mtime_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    f.size = st.st_size;
+    return f;
+}
+
+// Joins parts "<k>.<format>" (k = 1..m) of a document printed through
+// ConvertDocument into the output, which they replace. The join is made
+// beside the output and takes its place only when every part is in, and
+// the parts are deleted only then: a failed join loses neither the output
+// nor a part.
 void join_document_parts(const std::string& output, const ConverterSettings& s, int m) {
     const std::string fmt = Str_UCase(s.OutputFormat);
     if (fmt != "TIF" && fmt != "PDF") return;
@@ -93,12 +123,22 @@ void join_document_parts(const std::string& output, const ConverterSettings& s, 
                 ": they cannot be joined in this build");
         return;
     }
-    File_del(output);
-    for (int k = 1; k <= m; ++k) {
-        std::string part = s.WorkFolder + std::to_string(k) + "." + fmt;
-        if (!Append_Part(output, part, fmt)) break;
-        File_del(part);
+    auto part = [&](int k) { return s.WorkFolder + std::to_string(k) + "." + fmt; };
+    const std::string joined = s.WorkFolder + "MULTI$$$." + fmt;
+    bool ok = File_cpy(part(1), joined) == 1;
+    for (int k = 2; ok && k <= m; ++k) ok = Append_Part(joined, part(k), fmt) == 1;
+    if (ok && ::rename(joined.c_str(), output.c_str()) != 0) {
+        Log_Err("ConvertDocument: " + joined + " cannot replace " + output + ": " +
+                Err_Description(Err_FromErrno(errno)));
+        ok = false;
     }
+    if (!ok) {
+        File_del(joined);
+        Log_Err("ConvertDocument: parts 1.." + std::to_string(m) + "." + fmt + " kept in " + s.WorkFolder +
+                ": they could not be joined onto " + output);
+        return;
+    }
+    for (int k = 1; k <= m; ++k) File_del(part(k));
 }
 
 } // namespace
@@ -190,6 +230,13 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
     } else if (s.OutputPrinter.empty()) {
         message = "プリンタを指定してください";
     } else {
+        // The instance that converts the job places a bare name in the work folder.
+        if (output.find('/') == std::string::npos) output = s.WorkFolder + output;
+        job.JobOutFile = output;
+        // A job still queued would take this document's hand-off file for its own.
+        (void)Printer_Wait(s.OutputPrinter, false);
+        // An output of that name from before must not pass for this print's.
+        const FileStamp before = File_Stamp(output);
         const std::string wtr = s.WorkFolder + "PRINT.WTR";
         const std::string multi = s.WorkFolder + "MULTI.CNT";
         std::string line = output + "/BAT/" + s.OutputFormat + "/" + s.Compression + "/" + s.Resolution + "/" +
@@ -197,11 +244,19 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
         int rc = File_Write_All(wtr, Ansi_FromUtf8(line) + "\r\n");
         if (rc == 0) rc = File_Write_All(multi, "0");
         if (rc != 0) VB_Err(rc, Err_Description(rc), "ConvertDocument " + s.WorkFolder, 0);
-        if (rc == 0 && Document_Print(input, s.OutputPrinter)) {
+        const bool printed = rc == 0 && Document_Print(input, s.OutputPrinter);
+        if (printed) {
             std::string bytes;
             int m = File_Read_Bytes(multi, bytes) ? Lenient_Int(bytes) : 0;
             if (m > 0) join_document_parts(output, s, m);
-            done = 1;
+            // The print is done when its job came back as the output.
+            const FileStamp after = File_Stamp(output);
+            done = after.exists && !(after == before) ? 1 : 0;
+        }
+        if (printed && !done) {
+            Log_Err("ConvertDocument: " + input + " was sent to " + s.OutputPrinter + " but " + output +
+                    " did not come back");
+            if (message.empty()) message = "変換できませんでした: " + Path_FileName(input);
         }
         // Nothing of the hand-off may outlive this call, printed or not.
         File_del(wtr);
@@ -263,13 +318,15 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     if (!parts[0].empty() && File_Exist(parts[0])) {
         std::string output = parts.size() > 1 ? parts[1] : std::string();
         std::string message;
-        (void)ConvertDocument(parts[0], output, message);
+        const int done = ConvertDocument(parts[0], output, message);
         if (!message.empty()) Msg_Box(message);
         job.JobOutFile = output;
         job.JobPsFile = s.WorkFolder + Path_Split(output).base + ".PS";
-        if (job.ExitAfterJob) return 0;
-        ShowResult(message.empty() ? Path_FileName(output) : std::string());
-        return 0;
+        // A document that gave no output ends with a failure, and its window
+        // opens empty rather than naming a file that is not there.
+        if (job.ExitAfterJob) return done ? 0 : 1;
+        ShowResult(done ? Path_FileName(output) : std::string());
+        return done ? 0 : 1;
     }
 
     // Option words, the hand-off file, the clipboard tag.

@@ -3,6 +3,7 @@
 // system operations the desktop layer and the file helpers above it share.
 // Results are 0 or an errno value (Folder_Make: whether the folder is there).
 #include <string>
+#include <vector>
 
 namespace trv {
 
@@ -18,5 +19,8 @@ namespace trv {
 // Renames `from` to `to`; across file systems a regular file is copied as
 // above and the source removed. 0 or errno.
 [[nodiscard]] int File_Rename_Or_Copy(const std::string& from, const std::string& to);
+
+// The lines of a text (LF or CR LF ends; no empty last line for a final end).
+[[nodiscard]] std::vector<std::string> Text_Lines(const std::string& text);
 
 } // namespace trv

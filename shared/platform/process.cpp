@@ -139,6 +139,7 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
         return r;
     }
     r.started = true;
+    r.pid = pid;
     if (!opt.wait) return r;
     // The child's end wakes us at once through a pidfd; between wake-ups the
     // windows get their turn every 10 ms (headless runs just sleep in poll).
@@ -176,11 +177,13 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
     return r;
 }
 
-int Shell_run(const std::string& command_line, int /*window_style*/, bool wait) {
-    ProcessOptions opt;
-    opt.wait = wait;
-    ProcessResult r = Process_Run(Cmd_Split(command_line), opt);
-    return r.started ? 1 : 0;
+bool Process_Running(int pid, int& exit_code) {
+    if (pid <= 0) return false;
+    int status = 0;
+    pid_t w = ::waitpid(pid, &status, WNOHANG);
+    if (w == 0) return true;
+    if (w == pid) exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
 }
 
 } // namespace trv

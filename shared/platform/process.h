@@ -11,6 +11,7 @@ struct ProcessResult {
     bool started = false;
     int exit_code = -1;   // -1 when not waited for or killed by a signal
     int error = 0;        // errno of a failed start
+    int pid = 0;          // the child's id (left running when not waited for)
 };
 
 struct ProcessOptions {
@@ -31,10 +32,9 @@ void Process_Wait_Pump_Set(WaitPump pump);
 // Runs argv[0] (searched on PATH when it has no "/") with the arguments.
 ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOptions& opt = {});
 
-// The launcher of the programs: a command line, a window style and whether to wait.
-// The command line is split like a shell would split words (quotes respected),
-// but never interpreted by one. Returns 1 when started (and, when waiting, ended).
-int Shell_run(const std::string& command_line, int window_style = 0, bool wait = false);
+// For a child started without waiting: true while it runs; once it has
+// ended (and been reaped) false, with its exit code (-1 after a signal).
+[[nodiscard]] bool Process_Running(int pid, int& exit_code);
 
 // Splits a command line into words: spaces separate, double quotes group.
 [[nodiscard]] std::vector<std::string> Cmd_Split(const std::string& command_line);

@@ -1,5 +1,9 @@
 #include "shared/platform/sysinfo.h"
 
+#include "shared/platform/fd_io.h"
+
+#include <cctype>
+#include <cstdlib>
 #include <pwd.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -9,6 +13,36 @@
 namespace trv {
 
 std::string Win_Ver() {
+    struct utsname u {};
+    if (::uname(&u) != 0) return {};
+    int k[3] = {0, 0, 0};
+    const char* p = u.release;
+    for (int i = 0; i < 3 && *p; ++i) {
+        while (*p && !std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        k[i] = static_cast<int>(std::strtol(p, const_cast<char**>(&p), 10));
+        if (*p != '.') break;
+    }
+    int distro = 0;
+    for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::string text;
+        if (Path_Read_All(file, text) != 0) continue;
+        for (std::size_t pos = 0; pos < text.size();) {
+            std::size_t end = text.find('\n', pos);
+            if (end == std::string::npos) end = text.size();
+            if (text.compare(pos, 11, "VERSION_ID=") == 0) {
+                std::size_t v = pos + 11;
+                if (v < end && (text[v] == '"' || text[v] == '\'')) ++v;
+                distro = std::atoi(text.c_str() + v);
+            }
+            pos = end + 1;
+        }
+        break;
+    }
+    return std::to_string(k[0]) + "." + std::to_string(k[1]) + "." + std::to_string(k[2]) + "." +
+           std::to_string(distro);
+}
+
+std::string Os_Name() {
     struct utsname u {};
     if (::uname(&u) != 0) return {};
     return std::string(u.sysname) + " " + u.release + " " + u.machine;

@@ -5,8 +5,12 @@
 
 namespace trv {
 
-// The operating system's name and version ("Linux 6.1.0-... x86_64").
+// The running system in four decimal fields joined by ".": the kernel's
+// major, minor and patch level, then the distribution's major version
+// (VERSION_ID of os-release, 0 when unknown), e.g. "6.1.0.12".
 [[nodiscard]] std::string Win_Ver();
+// The kernel's name, release and machine ("Linux 6.1.0-... x86_64").
+[[nodiscard]] std::string Os_Name();
 // Free bytes available to the user on the volume holding `path`; -1 on failure.
 [[nodiscard]] std::int64_t Disk_Free(const std::string& path);
 // Total and available physical memory in bytes.

@@ -98,7 +98,7 @@ protected:
     // Waits until the queue holds no active job (at most 120 s).
     static bool WaitIdle() {
         for (int i = 0; i < 1200; ++i) {
-            if (trv::Printer_Jobs(kPrinter) == 0) return true;
+            if (trv::Printer_Queue_Count(kPrinter) == 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
@@ -166,7 +166,7 @@ TEST_F(Cups, TwentyJobsOfTwoUsersGiveTwentyNamedPrivateResults) {
         ASSERT_EQ(Lp(who.name, file, title), 0);
         expected[i % 2].push_back(std::string("Doc_") + (title + 4) + ".PDF");
     }
-    ASSERT_EQ(trv::Printer_Jobs(kPrinter), 20);
+    ASSERT_EQ(trv::Printer_Queue_Count(kPrinter), 20);
     ASSERT_EQ(Run({"cupsenable", kPrinter}), 0);
     ASSERT_TRUE(WaitIdle());
 
@@ -282,9 +282,9 @@ TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
                    "printer-error-policy=stop-printer"}),
               0);
     ASSERT_EQ(Run({"lp", "-U", a.name, "-d", "TRVHAND", "-t", "Garbage2", File("g2.ps", "%!PS\n]]] {{\n")}), 0);
-    for (int i = 0; i < 1200 && trv::Printer_Jobs("TRVHAND") != 0; ++i)
+    for (int i = 0; i < 1200 && trv::Printer_Queue_Count("TRVHAND") != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(trv::Printer_Jobs("TRVHAND"), 0);
+    EXPECT_EQ(trv::Printer_Queue_Count("TRVHAND"), 0);
     EXPECT_TRUE(PrinterEnabled("TRVHAND"));
     EXPECT_FALSE(trv::File_Exist(Work(a) + "Garbage2.PDF"));
 
@@ -330,7 +330,7 @@ TEST_F(Cups, AnAuthenticatingQueueTakesNoMadeUpUserName) {
     EXPECT_NE(lp_as_a({"-U", "root", "-t", "AsRoot", job}), 0);
     EXPECT_NE(lp_as_a({"-U", users_[1].name, "-t", "AsOther", job}), 0);
     ASSERT_EQ(lp_as_a({"-t", "AsSelf", job}), 0);
-    for (int i = 0; i < 1200 && trv::Printer_Jobs(queue) != 0; ++i)
+    for (int i = 0; i < 1200 && trv::Printer_Queue_Count(queue) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Pages(Work(a) + "AsSelf.PDF"), 1);
     EXPECT_FALSE(trv::File_Exist(Work(users_[1]) + "AsOther.PDF"));

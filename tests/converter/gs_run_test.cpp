@@ -11,6 +11,7 @@
 #include "tests/shared/scripted_ui.h"
 
 #include <cctype>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -293,7 +294,7 @@ TEST(Document, PostScriptWithSpacesAndQuotesIsConvertedAtOnce) {
     EXPECT_EQ(Pages(pct), 2);
 }
 
-TEST(Document, RefusedAndNotYetPrintableDocumentsLeaveNothingBehind) {
+TEST(Document, RefusedAndUnprintableDocumentsLeaveNothingBehind) {
     conv_test::Root r;
     std::string exe = r.path("tool.exe");
     ASSERT_EQ(trv::File_Write_All(exe, "MZ"), 0);
@@ -309,8 +310,15 @@ TEST(Document, RefusedAndNotYetPrintableDocumentsLeaveNothingBehind) {
     trv::ConverterSettings s;
     s.OutputPrinter = "K3621";
     r.Settings(s);
+    // No print server here: the printer is asked about and the print refused.
+    ::setenv("CUPS_SERVER", r.path("no-server.sock").c_str(), 1);
+    cupsSetServer(r.path("no-server.sock").c_str());
     RunNoInput({txt});
-    EXPECT_NE(ErrLog(r).find("not yet able to print this document type"), std::string::npos);
+    ::unsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
+    EXPECT_NE(ErrLog(r).find("Set_Printer :K3621 = PrinterName"), std::string::npos) << ErrLog(r);
+    EXPECT_NE(ErrLog(r).find("Shell_Print: " + txt), std::string::npos) << ErrLog(r);
+    EXPECT_FALSE(trv::File_Exist(r.work() + "memo.PDF"));
     EXPECT_FALSE(trv::File_Exist(r.work() + "PRINT.WTR"));
     EXPECT_FALSE(trv::File_Exist(r.work() + "MULTI.CNT"));
 }

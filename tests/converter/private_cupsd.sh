@@ -1,8 +1,10 @@
 #!/bin/sh
 # A private CUPS server for the converter's tests: its own configuration,
 # spool, state and socket under DIR, so the machine's /etc/cups is never
-# touched. Backends are the k3621 backend only. The suite's machine-wide
-# settings live in DIR/etc-trv (TRV_ETC), never in /etc/trv.
+# touched. Backends are the k3621 backend only, and those CUPSD_BACKENDS
+# names ("ipp" for a client of another server). With CUPSD_PORT the server
+# also listens on 127.0.0.1:PORT, as a print server of an office does. The
+# suite's machine-wide settings live in DIR/etc-trv (TRV_ETC), never in /etc/trv.
 #   private_cupsd.sh start DIR BACKEND K3621   -> prints the socket path
 #   private_cupsd.sh stop DIR
 set -eu
@@ -18,7 +20,13 @@ start)
   # CUPS runs a backend as root only when the file itself is 0700 and root's.
   cp "$backend" "$dir/bin/backend/k3621"
   chmod 700 "$dir/bin/backend/k3621"
+  for b in ${CUPSD_BACKENDS:-}; do
+    cp -p "/usr/lib/cups/backend/$b" "$dir/bin/backend/$b"
+  done
+  listen_tcp=""
+  [ -n "${CUPSD_PORT:-}" ] && listen_tcp="Listen 127.0.0.1:$CUPSD_PORT"
   cat > "$dir/etc/cupsd.conf" <<CONF
+$listen_tcp
 Listen $dir/cups.sock
 LogLevel debug
 WebInterface No

@@ -1,4 +1,4 @@
-// k3621-setup-printer [--require-auth] [--settings-only] [NAME]: adds the
+// k3621-setup-printer [--share] [--require-auth] [--settings-only] [NAME]: adds the
 // converter's printer to CUPS and makes it the converter's printer of every
 // user of this machine who has not chosen another (--settings-only: only of
 // the running user, in that user's own settings). The queue's driver file
@@ -7,6 +7,9 @@
 // aborted and the queue goes on with the next (error policy "abort-job").
 // --require-auth makes CUPS authenticate the user who prints on this queue
 // (its "authenticated" policy), so that a job's user name cannot be made up.
+// --share publishes the queue to the other machines of the office over IPP
+// (the server's printer sharing on, the queue shared); each user's result
+// lands in that user's folder on this server, under the same account name.
 #include "converter/settings.h"
 #include "converter/startup.h"
 #include "shared/fileops.h"
@@ -15,6 +18,7 @@
 #include "shared/platform/process.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -40,13 +44,46 @@ std::string find_ppd() {
     return trv::File_Exist(TRV_K3621_PPD_INSTALLED) ? TRV_K3621_PPD_INSTALLED : std::string();
 }
 
-bool add_printer(const std::string& name, bool require_auth) {
-    std::string lpadmin = trv::Which("lpadmin");
-    if (lpadmin.empty() && trv::File_Exist("/usr/sbin/lpadmin")) lpadmin = "/usr/sbin/lpadmin";
-    if (lpadmin.empty()) {
-        std::fprintf(stderr, "k3621-setup-printer: lpadmin not found (Debian package cups-client)\n");
+// A CUPS administration program (on PATH or in /usr/sbin), "" when missing.
+std::string cups_tool(const char* name) {
+    std::string tool = trv::Which(name);
+    if (tool.empty() && trv::File_Exist(std::string("/usr/sbin/") + name)) tool = std::string("/usr/sbin/") + name;
+    if (tool.empty()) std::fprintf(stderr, "k3621-setup-printer: %s not found (Debian package cups-client)\n", name);
+    return tool;
+}
+
+bool run_ok(const std::vector<std::string>& argv) {
+    trv::ProcessResult r = trv::Process_Run(argv);
+    return r.started && r.exit_code == 0;
+}
+
+// Printer sharing of the server on (cupsctl: it listens on the network and
+// lets the local networks print), then the queue itself shared.
+bool share_printer(const std::string& name) {
+    std::string cupsctl = cups_tool("cupsctl"), lpadmin = cups_tool("lpadmin");
+    if (cupsctl.empty() || lpadmin.empty()) return false;
+    if (!run_ok({cupsctl, "--share-printers"})) {
+        std::fprintf(stderr, "k3621-setup-printer: cupsctl --share-printers failed; may you administer CUPS?\n");
         return false;
     }
+    // The server restarts with its new settings: ask until it answers.
+    bool shared = false;
+    for (int i = 0; i < 50 && !shared; ++i) {
+        shared = run_ok({lpadmin, "-p", name, "-o", "printer-is-shared=true"});
+        if (!shared) ::usleep(200000);
+    }
+    if (!shared) {
+        std::fprintf(stderr, "k3621-setup-printer: the queue %s could not be shared\n", name.c_str());
+        return false;
+    }
+    std::printf("printer %s shared: other machines print to ipp://<this server>/printers/%s\n", name.c_str(),
+                name.c_str());
+    return true;
+}
+
+bool add_printer(const std::string& name, bool require_auth) {
+    std::string lpadmin = cups_tool("lpadmin");
+    if (lpadmin.empty()) return false;
     std::string ppd = find_ppd();
     if (ppd.empty()) {
         std::fprintf(stderr, "k3621-setup-printer: the driver file k3621.ppd is missing (looked beside this program "
@@ -76,7 +113,7 @@ bool add_printer(const std::string& name, bool require_auth) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool settings_only = false, require_auth = false;
+    bool settings_only = false, require_auth = false, share = false;
     std::string name = kDefaultName;
     int names = 0;
     for (int i = 1; i < argc; ++i) {
@@ -85,8 +122,10 @@ int main(int argc, char** argv) {
             settings_only = true;
         } else if (a == "--require-auth") {
             require_auth = true;
+        } else if (a == "--share") {
+            share = true;
         } else if (a.empty() || a[0] == '-' || ++names > 1) {
-            std::fprintf(stderr, "usage: k3621-setup-printer [--require-auth] [--settings-only] [NAME]   (default %s)\n",
+            std::fprintf(stderr, "usage: k3621-setup-printer [--share] [--require-auth] [--settings-only] [NAME]   (default %s)\n",
                          kDefaultName);
             return 2;
         } else {
@@ -99,6 +138,7 @@ int main(int argc, char** argv) {
     }
     if (!settings_only) {
         if (!add_printer(name, require_auth)) return 1;
+        if (share && !share_printer(name)) return 1;
         // Every user's converter prints through this printer unless the
         // user's own settings name another.
         if (int e = trv::Install_Setting_Save_System(trv::kSetOutputPrinter, name)) {

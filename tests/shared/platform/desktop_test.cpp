@@ -59,3 +59,42 @@ TEST(Desktop, LinkIsADesktopEntryThatQuotesItsTarget) {
     EXPECT_NE(text.find("Exec=\"/opt/my tools/K3621\" %f\n"), std::string::npos);
     EXPECT_NE(text.find("MimeType=application/pdf;\n"), std::string::npos);
 }
+
+// Exec lines become argument vectors: the document is one argument in
+// place of its field code, quotes and escapes as desktop entries define them.
+TEST(Desktop, ExecLinesBecomeArgumentVectors) {
+    const std::string doc = "/tmp/a b/$(x) \"q\".odt";
+    struct Case {
+        std::string exec;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"viewer --print %f", {"viewer", "--print", doc}},
+        {"\"/opt/My App/run\" -p %U --icon %i", {"/opt/My App/run", "-p", doc, "--icon"}},
+        {"tool \"say \\\"hi\\\" \\$HOME\" --file=%f 100%%", {"tool", "say \"hi\" $HOME", "--file=" + doc, "100%"}},
+        {"lp-helper -d", {"lp-helper", "-d", doc}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Desktop_ExecArgv(c.exec, doc), c.argv) << c.exec;
+}
+
+TEST(Desktop, PrintActionsAndTypesComeFromTheDesktopFiles) {
+    ScratchHome home;
+    ASSERT_TRUE(Folder_Make(home.dir / "data/applications"));
+    const std::string with = home.dir / "data/applications/with.desktop";
+    const std::string without = home.dir / "data/applications/without.desktop";
+    ASSERT_EQ(File_Replace_Atomic(with, "[Desktop Entry]\nType=Application\nExec=app %f\nActions=new;Print;\n\n"
+                                        "[Desktop Action new]\nName=New\nExec=app --new\n\n"
+                                        "[Desktop Action Print]\nName=Print\nExec=app --print %f\n"),
+              0);
+    ASSERT_EQ(File_Replace_Atomic(without, "[Desktop Entry]\nType=Application\nExec=other %u\n"), 0);
+    EXPECT_EQ(Desktop_EntryPath("with.desktop"), with);
+    EXPECT_EQ(Desktop_EntryPath("../with.desktop"), "");
+    EXPECT_EQ(Desktop_PrintExec(with), "app --print %f");
+    EXPECT_EQ(Desktop_PrintExec(without), "");
+    EXPECT_EQ(Desktop_EntryValue(with, "Desktop Entry", "Exec"), "app %f");
+    // Types by name from the shared MIME database, any case.
+    if (!std::filesystem::exists("/usr/share/mime/globs2")) GTEST_SKIP() << "no shared MIME database";
+    EXPECT_EQ(Desktop_MimeOfName("/x/Report.PDF"), "application/pdf");
+    EXPECT_EQ(Desktop_MimeOfName("a.tar.gz"), "application/x-compressed-tar");
+    EXPECT_EQ(Desktop_MimeOfName("book.xlsx"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    EXPECT_EQ(Desktop_MimeOfName("noextension"), "");
+}

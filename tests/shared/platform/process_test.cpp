@@ -33,7 +33,6 @@ TEST(Process, ReportsExitCodesAndStartFailures) {
     ProcessResult r = Process_Run({"/no/such/program"});
     EXPECT_FALSE(r.started);
     EXPECT_NE(r.error, 0);
-    EXPECT_EQ(Shell_run("/no/such/program", 0, true), 0);
 }
 
 TEST(Process, ScriptWithoutExecuteBitRunsThroughTheShell) {
