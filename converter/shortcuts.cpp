@@ -19,7 +19,11 @@ constexpr const char* kOpenWithTypes =
     "application/vnd.oasis.opendocument.text;application/vnd.oasis.opendocument.spreadsheet;"
     "application/msword;application/vnd.ms-excel;"
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document;"
-    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;";
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
+    "application/vnd.ms-excel.sheet.macroEnabled.12;application/vnd.oasis.opendocument.presentation;"
+    "application/vnd.ms-powerpoint;application/vnd.openxmlformats-officedocument.presentationml.presentation;"
+    "application/rtf;text/rtf;image/gif;image/x-portable-anymap;image/x-portable-bitmap;"
+    "image/x-portable-graymap;image/x-portable-pixmap;";
 
 int create_shortcut(const std::string& link, const std::string& args) {
     using Fn = int(const char*, const char*, const char*, int);

@@ -50,6 +50,11 @@ TEST(SendTo, RegisterThenDeleteAndTheDesktopIcon) {
     ASSERT_TRUE(trv::File_Read_Bytes(link, text));
     EXPECT_NE(text.find("Exec=\"" + trv::Exe_Path() + "\" %f\n"), std::string::npos) << text;
     EXPECT_NE(text.find("MimeType=application/postscript;"), std::string::npos) << text;
+    // Every kind the converter can print is offered, presentations and RTF too.
+    for (const char* type : {"application/vnd.openxmlformats-officedocument.presentationml.presentation;",
+                             "application/vnd.ms-powerpoint;", "application/vnd.oasis.opendocument.presentation;",
+                             "application/rtf;", "image/gif;", "application/vnd.ms-excel.sheet.macroEnabled.12;"})
+        EXPECT_NE(text.find(type), std::string::npos) << type;
     EXPECT_EQ(trv::SendTo_ButtonCaption("K3621 TIF PDF"), "削除");
 
     ui.answers = {trv::Answer::Yes};
