@@ -78,8 +78,9 @@ TEST(CliProgram, ReadRunsWithoutWindows) {
     trv_test::TempDir dir;
     // A copy of the program outside its build tree keeps its files (the spool)
     // in the user's program folder under the folder root, never beside itself.
-    std::string cmd = "cd '" + dir.str() + "' && cp '" + trv_test::BinDir() + "K3614' . && DISPLAY=:99 TRV_ROOT='" +
-                      dir.str() + "/' ./K3614 --read '" +
+    // (In a folder of its own: the program file would block the folder "<root>K3614/".)
+    std::string cmd = "cd '" + dir.str() + "' && mkdir bin && cp '" + trv_test::BinDir() + "K3614' bin/ && DISPLAY=:99 TRV_ROOT='" +
+                      dir.str() + "' bin/K3614 --read '" +
                       trv_test::SourceDir() + "tests/mailer/mails/qp_attachment.eml' > out.txt 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
