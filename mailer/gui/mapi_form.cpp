@@ -86,7 +86,7 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     grid->addWidget(pop_, r, 1, 1, 2);
     grid->addWidget(popKeep_, r++, 3);
     grid->addWidget(new QLabel(" SMTPサーバー", this), r, 0);
-    grid->addWidget(smtp_, r, 1, 1, 2);
+    grid->addWidget(smtp_, r, 1);
     grid->addWidget(new QLabel("25/587", this), r, 2, Qt::AlignRight);
     grid->addWidget(port_, r++, 3);
     grid->addWidget(new QLabel(" Agent Address", this), r, 0);
