@@ -5,6 +5,7 @@
 #include "mailer/mail_text.h"
 #include "shared/fileops.h"
 #include "shared/log.h"
+#include "shared/platform/fd_io.h"
 #include "shared/platform/process.h"
 
 #include <cstring>
@@ -156,8 +157,26 @@ std::string Mail_Client_Program() {
     return "";
 }
 
+std::string Desktop_Compose_Client() {
+    char tmpl[] = "/tmp/k3614_mailtoXXXXXX";
+    if (!Fd(::mkstemp(tmpl))) return "";
+    ProcessOptions opt;
+    opt.stdout_path = tmpl;
+    opt.stderr_path = "/dev/null";
+    opt.timeout_ms = 10000;
+    (void)Process_Run({"xdg-mime", "query", "default", "x-scheme-handler/mailto"}, opt);
+    std::string id;
+    (void)Path_Read_All(tmpl, id);
+    ::unlink(tmpl);
+    id = Mail_Lower(id.substr(0, id.find_first_of("\r\n")));
+    for (const char* c : kComposeClients)
+        if (id.find(c) != std::string::npos) return Which(c);
+    return "";
+}
+
 int Mapi_Deliver(const ClientMail& m) {
     if (int r = Files_Present(m)) return r;
+    if (const std::string client = Desktop_Compose_Client(); !client.empty()) return Client_Deliver(client, m);
     const ProcessResult p = Process_Run(Xdg_Email_Argv(m));
     if (!p.started) return kMapiLoginFailure;
     switch (p.exit_code) {

@@ -48,7 +48,14 @@ struct ClientMail {
 // client. "" when there is none.
 [[nodiscard]] std::string Mail_Client_Program();
 
-// Hands the mail to xdg-email and waits for it. A result code.
+// The desktop's mail client (the mailto handler) when it takes the
+// -compose form and is installed; "" otherwise.
+[[nodiscard]] std::string Desktop_Compose_Client();
+
+// The desktop's mail path: a desktop client that takes the -compose form
+// gets the mail directly (xdg-email would pass it file names and texts with
+// commas or quotes unencoded, and it would lose them); any other goes
+// through xdg-email, waited for. A result code.
 int Mapi_Deliver(const ClientMail& m);
 // Starts the client with its compose command (not waited for). A result code.
 int Client_Deliver(const std::string& client, const ClientMail& m);

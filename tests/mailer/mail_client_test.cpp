@@ -90,6 +90,19 @@ TEST_F(Client, ComposeClientReadsBackEveryValue) {
     EXPECT_EQ(trv::File_Url("/t/a b/見.pdf"), "file:///t/a%20b/%E8%A6%8B.pdf");
 }
 
+TEST_F(Client, DesktopMailPathHandsAComposeClientTheMailItself) {
+    // Through xdg-email such a client would get the file name unencoded and
+    // lose the attachment at its comma.
+    standins.Desktop_Client("thunderbird");
+    ASSERT_EQ(trv::Send("a@x.jp", "s", "", odd(), true, "c@x.jp", ""), trv::kMapiSuccess);
+    Argv got = standins.Recorded(5000);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], "thunderbird");
+    auto f = Compose_Fields(got[2]);
+    EXPECT_EQ(f["cc"], "c@x.jp");
+    EXPECT_EQ(f["attachment"], trv::File_Url(odd()));
+}
+
 TEST_F(Client, OtherClientsGetAMailtoUrlWithTheirAttachParameter) {
     trv::Bsmtp().outlook_path = standins.Path("evolution");  // the configured client
     ASSERT_EQ(trv::Outlook_Send("a@x.jp", "件名 & more", "b=1\r\n2", plain(), "", -1), trv::kMapiSuccess);

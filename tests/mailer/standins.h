@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,17 +28,36 @@ public:
         old_path_ = p ? p : "/usr/bin:/bin";
         ::setenv("PATH", (dir_ + "standin:" + old_path_).c_str(), 1);
         ::setenv("TRV_RECORD", Record().c_str(), 1);
+        // The machine's desktop settings stay out: no mail client is the
+        // desktop's own unless a test names one.
+        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            const char* v = std::getenv(var);
+            saved_.emplace_back(var, v ? std::optional<std::string>(v) : std::nullopt);
+            ::setenv(var, (dir_ + "xdg").c_str(), 1);
+        }
+        std::filesystem::create_directories(dir_ + "xdg/applications");
     }
     ~StandIns() {
         ::setenv("PATH", old_path_.c_str(), 1);
         ::unsetenv("TRV_RECORD");
         ::unsetenv("TRV_RECORD_EXIT");
+        for (const auto& [var, value] : saved_) {
+            if (value) ::setenv(var.c_str(), value->c_str(), 1);
+            else ::unsetenv(var.c_str());
+        }
     }
     StandIns(const StandIns&) = delete;
     StandIns& operator=(const StandIns&) = delete;
 
     [[nodiscard]] std::string Record() const { return dir_ + "record"; }
     [[nodiscard]] std::string Path(const std::string& name) const { return dir_ + "standin/" + name; }
+    // Makes `client` the desktop's mail client (the mailto handler).
+    void Desktop_Client(const std::string& client) {
+        std::ofstream(dir_ + "xdg/mimeapps.list") << "[Default Applications]\nx-scheme-handler/mailto=" << client
+                                                  << ".desktop\n";
+        std::ofstream(dir_ + "xdg/applications/" + client + ".desktop")
+            << "[Desktop Entry]\nType=Application\nName=" << client << "\nExec=" << client << " %u\n";
+    }
     // Only the stand-ins on PATH.
     void Alone() { ::setenv("PATH", (dir_ + "standin").c_str(), 1); }
     void Exit_With(int code) { ::setenv("TRV_RECORD_EXIT", std::to_string(code).c_str(), 1); }
@@ -58,6 +78,7 @@ public:
 private:
     std::string dir_;
     std::string old_path_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 } // namespace mail_test
