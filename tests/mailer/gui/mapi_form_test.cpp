@@ -6,6 +6,7 @@
 #include "mailer_env.h"
 #include "qt_app.h"
 #include "mailer/bsmtp_send.h"
+#include "mailer/mail_lists.h"
 #include "shared/codepage.h"
 
 #include <QCheckBox>
@@ -14,7 +15,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -147,6 +150,31 @@ TEST_F(SmtpWindow, LoginCheckAndFolderChoice) {
     ui.texts.push_back(dir / "spool/");
     f.Folder_Click();
     EXPECT_EQ(c<QLineEdit>(f, "Text_Folder")->text().toStdString(), dir / "spool/");
+}
+
+TEST_F(SmtpWindow, ListEditorsWorkOnTheListsAndTheNewListIsInForce) {
+    trv::Bsmtp().permission = 1;
+    std::ofstream(dir / "MAIL.OK") << "old@x.jp\r\n";
+    std::string note;
+    ASSERT_EQ(trv::Mail_Allow_Chk("new@x.jp", note), 0);
+    trv::MAPI f;
+    std::string title, shown;
+    // The editor is modal: the user types the new list, saves and goes back.
+    QTimer::singleShot(0, [&] {
+        QWidget* editor = QApplication::activeModalWidget();
+        ASSERT_NE(editor, nullptr);
+        title = editor->windowTitle().toStdString();
+        auto* box = editor->findChild<QPlainTextEdit*>("Text1");
+        shown = box->toPlainText().toStdString();
+        box->setPlainText("new@x.jp");
+        editor->findChild<QPushButton*>("保存")->click();
+        editor->findChild<QPushButton*>("戻る")->click();
+    });
+    f.List_Click(true);
+    EXPECT_EQ(title, "許可メールアドレス");
+    EXPECT_EQ(shown, "old@x.jp\n");
+    trv::Bsmtp().permission = 1;
+    EXPECT_EQ(trv::Mail_Allow_Chk("new@x.jp", note), 1) << Slurp(dir / "MAIL.OK");
 }
 
 } // namespace
