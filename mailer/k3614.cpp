@@ -34,7 +34,8 @@ int Send_Exe(const MailJob& job, const MailProgramSettings& s) {
 }
 
 // No desktop client sends without its compose window; with SMTP settings
-// the mail goes out through them instead. "" when sent, else the reason.
+// the mail goes out through them instead. 0 sent; 1 not (kept in the spool
+// for the retry pass, and the user is told).
 int Send_Smtp(const MailJob& job) {
     std::string sender, error;
     const int pop_check = Bsmtp().auth == "POP" ? 1 : 0;
