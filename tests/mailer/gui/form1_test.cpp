@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 namespace {
@@ -71,6 +73,24 @@ TEST_F(MailProgramWindow, WithoutAFileTheFirstChoiceAndTheMenus) {
     f.show();
     QTest::mouseClick(f.findChild<QPushButton*>("Command2"), Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(MailProgramWindow, MenuOpensTheSmtpSettingsWindow) {
+    trv::Bsmtp().smtp_server = "smtp.example.jp";
+    ASSERT_EQ(trv::BSMTP_INI_SAVE(), 1);
+    trv::Form1 f;
+    f.Fill();
+    std::string title, server;
+    QTimer::singleShot(0, [&] {
+        QWidget* smtp = QApplication::activeModalWidget();
+        ASSERT_NE(smtp, nullptr);
+        title = smtp->windowTitle().toStdString();
+        server = smtp->findChild<QLineEdit*>("Text_Smtp")->text().toStdString();
+        smtp->findChild<QPushButton*>("Command_Close")->click();  // "閉"
+    });
+    f.findChild<QMenuBar*>()->actions().at(0)->trigger();
+    EXPECT_EQ(title, "MAPI-" + dir.str() + "K3614_MAIL.INI");
+    EXPECT_EQ(server, "smtp.example.jp");
 }
 
 } // namespace
