@@ -3,6 +3,7 @@
 #include "converter/board_link.h"
 #include "converter/gs_engine.h"
 #include "converter/pdf_concat.h"
+#include "converter/mail_start.h"
 #include "converter/tif2pdf.h"
 #include "shared/fileops.h"
 #include "shared/platform/desktop.h"
@@ -180,14 +181,12 @@ int Result_Mail(const ResultView& v, const ConverterSettings& s, std::string& st
         status = "K3614 がありません: " + program;
         return 0;
     }
-    ProcessOptions opt;
-    opt.wait = false;
-    if (!Process_Run({program, Mail_JobLine(v, s)}, opt).started) {
+    const std::string to = s.MailToCheck == 1 ? s.MailTo : std::string();
+    if (!Start_K3614(to, v.name, v.name, Result_Path(v, s), "TRUE", "", "")) {
         status = "K3614 を起動できません: " + program;
         return 0;
     }
-    // The mail sender takes the job but does not pass it to a mail client yet.
-    status = "K3614 に渡しました (メール送信は準備中です)";
+    status = "K3614 でメールソフトに渡しました";
     return 1;
 }
 

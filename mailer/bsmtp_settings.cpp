@@ -33,15 +33,14 @@ MailSettings& Bsmtp() {
 
 void Bsmtp_Program_Folder_Set(const std::string& folder) { g_program_folder = Folder_Slash(folder); }
 
-std::string Bsmtp_Ini_Path() {
-    std::string folder = g_program_folder.empty() ? Program_Folder() : g_program_folder;
-    return folder + Program_Name() + "_MAIL.INI";
-}
+std::string Bsmtp_Program_Folder() { return g_program_folder.empty() ? Program_Folder() : g_program_folder; }
+
+std::string Bsmtp_Ini_Path() { return Bsmtp_Program_Folder() + Program_Name() + "_MAIL.INI"; }
 
 int BSMTP_INI_LOAD() {
     MailSettings& s = Bsmtp();
     s = MailSettings{};
-    s.program_folder = g_program_folder.empty() ? Program_Folder() : g_program_folder;
+    s.program_folder = Bsmtp_Program_Folder();
     std::vector<std::string> lines;
     int count = 0;
     (void)FileLoad_Line(lines, Bsmtp_Ini_Path(), count);

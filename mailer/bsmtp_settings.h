@@ -44,6 +44,8 @@ struct MailSettings {
 // The program folder the settings and lists live in; "" (the default) means
 // the running program's folder.
 void Bsmtp_Program_Folder_Set(const std::string& folder);
+// That folder, ending with "/" (the running program's when none was set).
+[[nodiscard]] std::string Bsmtp_Program_Folder();
 
 // Path of the settings file.
 [[nodiscard]] std::string Bsmtp_Ini_Path();

@@ -1,5 +1,7 @@
 #include "mailer/mail_text.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 
 namespace trv {
@@ -32,6 +34,11 @@ std::string Mail_Bare_Address(const std::string& text) {
     if (lt == std::string::npos) return Mail_Trim(text);
     auto gt = text.find('>', lt);
     return Mail_Trim(text.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1));
+}
+
+bool Mail_File_Exists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace trv

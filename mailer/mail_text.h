@@ -19,4 +19,8 @@ namespace trv {
 // or the whole text when it has no "<"; trimmed.
 [[nodiscard]] std::string Mail_Bare_Address(const std::string& text);
 
+// True when a regular file is at exactly this path. Unlike File_Exist, quotes
+// are not taken off: on Linux they can be part of a file's name.
+[[nodiscard]] bool Mail_File_Exists(const std::string& path);
+
 } // namespace trv

@@ -176,7 +176,7 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
         std::string k3614 = Exe_Folder() + "K3614";
         if (!File_Exist(k3614)) k3614 = Which("K3614");
         if (k3614.empty() || !Process_Run({k3614}, o).started) status_->showMessage("K3614 がありません");
-        else status_->showMessage("K3614: メール設定の画面は準備中です");
+        else status_->showMessage("K3614: メール送信の設定画面を開きます");
     });
 
     // The workflow board: where "Mail" hands a result over when "有効" is on.

@@ -1,0 +1,25 @@
+#pragma once
+// Handing a mail to the mail sender K3614: the one-line job it reads
+// ("attachment/to/subject/body/dialog/cc/bcc") and its start.
+#include <string>
+
+namespace trv {
+
+// The seven fields joined by "/". The line has no escaping: a "/" inside a
+// field shifts the later fields on the receiving side.
+[[nodiscard]] std::string Mail_Job_Line(const std::string& to, const std::string& subject, const std::string& body,
+                                        const std::string& attachment, const std::string& dialog,
+                                        const std::string& cc, const std::string& bcc);
+
+// Starts `program` with the job line as its one argument, not waited for.
+// 1 started, 0 not (reported as the launcher reports).
+int Start_K3614_With(const std::string& program, const std::string& to, const std::string& subject,
+                     const std::string& body, const std::string& attachment, const std::string& dialog,
+                     const std::string& cc, const std::string& bcc);
+
+// The same with the mail sender beside this program.
+int Start_K3614(const std::string& to, const std::string& subject, const std::string& body,
+                const std::string& attachment, const std::string& dialog, const std::string& cc,
+                const std::string& bcc);
+
+} // namespace trv
