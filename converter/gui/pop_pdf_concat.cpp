@@ -6,7 +6,6 @@
 #include "shared/platform/desktop.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/sysinfo.h"
-#include "shared/text_split.h"
 #include "shared/ui.h"
 
 #include <QGridLayout>
@@ -50,12 +49,6 @@ std::vector<long> numbers_of(const std::string& v) {
     return out;
 }
 
-// The release word of the system's version text ("Linux 6.1.0-13-amd64 x86_64").
-std::string system_release() {
-    std::vector<std::string> words = Str_Split2(Win_Ver(), " ");
-    return words.size() > 1 ? words[1] : std::string();
-}
-
 bool yes(const std::string& q) { return Msg_Box(q, Buttons::YesNo) == static_cast<int>(Answer::Yes); }
 
 } // namespace
@@ -85,7 +78,7 @@ Pop_Pdf_concat::Pop_Pdf_concat(QWidget* parent) : QDialog(parent) {
     auto* frame = new QGroupBox("追加 Prpgram EXE DownLoad Site", this);
     frame->setObjectName("Frame1");
     auto* grid = new QGridLayout(frame);
-    const bool later = LaterThan(system_release(), "2.5.0.2195");
+    const bool later = LaterThan(Win_Ver(), "2.5.0.2195");
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(kRows[i].caption, frame);
         label->setObjectName(QString("Label%1").arg(i));
