@@ -5,7 +5,7 @@
 #include "mailer/mail_text.h"
 #include "shared/fileops.h"
 #include "shared/log.h"
-#include "shared/platform/fd_io.h"
+#include "shared/platform/desktop.h"
 #include "shared/platform/process.h"
 
 #include <cstring>
@@ -158,16 +158,7 @@ std::string Mail_Client_Program() {
 }
 
 std::string Desktop_Compose_Client() {
-    char tmpl[] = "/tmp/k3614_mailtoXXXXXX";
-    if (!Fd(::mkstemp(tmpl))) return "";
-    ProcessOptions opt;
-    opt.stdout_path = tmpl;
-    opt.stderr_path = "/dev/null";
-    opt.timeout_ms = 10000;
-    (void)Process_Run({"xdg-mime", "query", "default", "x-scheme-handler/mailto"}, opt);
-    std::string id;
-    (void)Path_Read_All(tmpl, id);
-    ::unlink(tmpl);
+    std::string id = Desktop_AppForMime("x-scheme-handler/mailto");
     id = Mail_Lower(id.substr(0, id.find_first_of("\r\n")));
     for (const char* c : kComposeClients)
         if (id.find(c) != std::string::npos) return Which(c);
