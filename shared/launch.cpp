@@ -569,7 +569,7 @@ void Dos_Prompt(int wait, const std::string& folder_in) {
     Msg_Box("端末エミュレータが見つかりません (x-terminal-emulator)");
 }
 
-void Printers_Folder_Open() {
+void Printers_Folder() {
     std::string tool = Which("system-config-printer");
     if (!tool.empty()) {
         (void)run_reported({tool}, true, "Shell_run : ", true);

@@ -110,9 +110,8 @@ int Shell_Print_PDF(const std::string& document, const std::string& output, cons
 
 // A terminal in `folder` ("" = the log folder).
 void Dos_Prompt(int wait, const std::string& folder);
-// Printers_Folder: the desktop's printer settings, else the print server's web
-// page, waited for. (The windows carry a copy named Printers_Folder of their own.)
-void Printers_Folder_Open();
+// The desktop's printer settings, else the print server's web page, waited for.
+void Printers_Folder();
 // Asks, then opens the desktop's software centre; `end` 1 ends the program after.
 void AppWiz_Open(int end);
 // Runs SHUTDOWN.BAT of the manage folder, then that of the user folder.

@@ -13,6 +13,7 @@
 #include "shared/dialogs/forms.h"
 #include "shared/fileops.h"
 #include "shared/identity.h"
+#include "shared/launch.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/printers.h"

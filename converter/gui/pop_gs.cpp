@@ -5,6 +5,7 @@
 #include "converter/gui/pop_printer.h"
 #include "shared/dialogs/forms.h"
 #include "shared/fileops.h"
+#include "shared/launch.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/process.h"
 #include "shared/records.h"
@@ -20,12 +21,6 @@
 #include <QStatusBar>
 
 namespace trv {
-
-namespace {
-
-bool yes(const std::string& q) { return Msg_Box(q, Buttons::YesNo) == static_cast<int>(Answer::Yes); }
-
-} // namespace
 
 Pop_GS::Pop_GS(QWidget* parent) : QDialog(parent) {
     setObjectName("Pop_GS");
@@ -72,13 +67,7 @@ Pop_GS::Pop_GS(QWidget* parent) : QDialog(parent) {
         }
     });
     connect(setup, &QPushButton::clicked, this, &Pop_GS::Setup_Click);
-    connect(change_, &QPushButton::clicked, this, [] {
-        if (yes("「プログラムの変更と削除」を開きます")) {
-            ProcessOptions o;
-            o.wait = false;
-            (void)Process_Run({"x-terminal-emulator", "-e", "aptitude"}, o);
-        }
-    });
+    connect(change_, &QPushButton::clicked, this, [] { AppWiz_Open(0); });
     connect(printers, &QPushButton::clicked, this, &Printers_Folder);
     connect(close, &QPushButton::clicked, this, &Pop_GS::Close_Click);
     connect(bar->addAction("GS URL > Open"), &QAction::triggered, this, [] {

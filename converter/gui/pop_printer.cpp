@@ -2,6 +2,7 @@
 
 #include "shared/dialogs/forms.h"
 #include "shared/fileops.h"
+#include "shared/launch.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/printers.h"
 #include "shared/platform/process.h"
@@ -14,15 +15,6 @@
 #include <QPushButton>
 
 namespace trv {
-
-// The desktop's printer settings (the CUPS web page when no tool is there).
-void Printers_Folder() {
-    ProcessOptions o;
-    o.wait = false;
-    if (!Which("system-config-printer").empty()) (void)Process_Run({"system-config-printer"}, o);
-    else (void)Desktop_Open("http://localhost:631/printers/");
-}
-
 
 Pop_Printer::Pop_Printer(QWidget* parent) : QDialog(parent) {
     setObjectName("Pop_Printer");

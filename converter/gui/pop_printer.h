@@ -18,7 +18,4 @@ private:
     std::string msg_;
 };
 
-// Opens the desktop's printer settings (the CUPS web page when no tool is there).
-void Printers_Folder();
-
 } // namespace trv

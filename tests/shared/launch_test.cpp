@@ -207,7 +207,7 @@ TEST_F(Launch, TerminalPrinterSettingsAndSoftwareCentre) {
     Probe(dir / "bin/gnome-software", "software centre");
     ASSERT_TRUE(trv::Dir_Make(dir / "work dir"));
     trv::Dos_Prompt(1, dir / "work dir");
-    trv::Printers_Folder_Open();
+    trv::Printers_Folder();
     ui.answers = {trv::Answer::No, trv::Answer::Yes};
     trv::AppWiz_Open(0);
     trv::AppWiz_Open(0);
