@@ -83,6 +83,19 @@ void Add_Files(ClientMail& m, const std::vector<std::string>& files) {
         if (Mail_File_Exists(f)) m.files.push_back(f);
 }
 
+// One mail whose to, cc and bcc are each taken whole, as one address item.
+ClientMail Mail_To_One(const std::string& to, const std::string& cc, const std::string& bcc,
+                       const std::string& subject, const std::string& body, bool dialog) {
+    ClientMail m;
+    if (!to.empty()) m.recipients.push_back({1, to});
+    if (!cc.empty()) m.recipients.push_back({2, cc});
+    if (!bcc.empty()) m.recipients.push_back({3, bcc});
+    m.subject = subject;
+    m.body = body;
+    m.dialog = dialog;
+    return m;
+}
+
 } // namespace
 
 std::string File_Url(const std::string& path) { return "file://" + Percent(path, "-._~/"); }
@@ -190,27 +203,15 @@ int Send(const std::string& to, const std::string& subject, const std::string& b
          bool dialog, const std::string& cc, const std::string& bcc) {
     if (attachment.find("\r\n") != std::string::npos)
         return Send_MultiFiles(to, subject, body, Mail_Split(attachment, "\r\n"), dialog, cc, bcc);
-    ClientMail m;
-    if (!to.empty()) m.recipients.push_back({1, to});
-    if (!cc.empty()) m.recipients.push_back({2, cc});
-    if (!bcc.empty()) m.recipients.push_back({3, bcc});
-    m.subject = subject;
-    m.body = body;
+    ClientMail m = Mail_To_One(to, cc, bcc, subject, body, dialog);
     if (!attachment.empty()) m.files.push_back(attachment);
-    m.dialog = dialog;
     return Mapi_Deliver(m);
 }
 
 int Send_MultiFiles(const std::string& to, const std::string& subject, const std::string& body,
                     const std::vector<std::string>& files, bool dialog, const std::string& cc, const std::string& bcc) {
-    ClientMail m;
-    if (!to.empty()) m.recipients.push_back({1, to});
-    if (!cc.empty()) m.recipients.push_back({2, cc});
-    if (!bcc.empty()) m.recipients.push_back({3, bcc});
-    m.subject = subject;
-    m.body = body;
+    ClientMail m = Mail_To_One(to, cc, bcc, subject, body, dialog);
     Add_Files(m, files);
-    m.dialog = dialog;
     return Mapi_Deliver(m);
 }
 
