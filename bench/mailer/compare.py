@@ -93,11 +93,15 @@ def report(name, ours, peer, peer_name):
 tmp = tempfile.mkdtemp(prefix="trv-mailbench-")
 sink = None
 try:
-    # A private program folder: a copy of K3614 keeps its settings and spool there.
-    prog = os.path.join(tmp, "prog")
+    # An installed-like copy of K3614 under a private folder root: it keeps
+    # its settings and spool in <root>K3614/, never beside itself.
+    bindir = os.path.join(tmp, "bin")
+    os.makedirs(bindir)
+    shutil.copy(k3614, bindir)
+    k3614 = os.path.join(bindir, "K3614")
+    os.environ["TRV_ROOT"] = os.path.join(tmp, "root") + "/"
+    prog = os.path.join(tmp, "root", "K3614")
     os.makedirs(prog)
-    shutil.copy(k3614, prog)
-    k3614 = os.path.join(prog, "K3614")
     attachment = os.path.join(tmp, "report.pdf")
     with open(attachment, "wb") as f:
         f.write(os.urandom(100 * 1024))
