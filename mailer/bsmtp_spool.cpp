@@ -5,7 +5,7 @@
 #include "mailer/mail_text.h"
 #include "mailer/mail_transfer.h"
 #include "mailer/spool_lock.h"
-#include "shared/clock.h"
+#include "shared/clock_format.h"
 #include "shared/fileops.h"
 #include "shared/jcode/jcode.h"
 #include "shared/log.h"
@@ -95,13 +95,6 @@ int Counter_Write(const std::string& path, long long n, bool durable) {
     return File_Replace_Atomic(path, std::to_string(n), 0644, durable);
 }
 
-std::string Now_Text() {
-    std::tm t = Clock_Now();
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d - %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    return buf;
-}
 
 } // namespace
 
@@ -196,7 +189,7 @@ int SendMail_ErrTry() {
     std::vector<std::string> names;
     File_List(names, folder + "*.TRY");
     if (names.empty()) return 0;
-    if (POP_Auth_Chk("", "", "") == 0) Log_Err("SendMail_ErrTry POP_Auth_Chk Err " + Now_Text());
+    if (POP_Auth_Chk("", "", "") == 0) Log_Err("SendMail_ErrTry POP_Auth_Chk Err " + Time_Str("yyyy/mm/dd - hh:nn:ss"));
 
     int sent = 0;
     for (const std::string& name : names) {

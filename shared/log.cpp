@@ -1,6 +1,5 @@
 #include "shared/log.h"
 
-#include "shared/clock.h"
 #include "shared/clock_format.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
@@ -27,13 +26,6 @@ std::string g_log_folder;
 std::string g_app_title;
 LastError g_last;
 
-std::string stamp() {
-    std::tm t = Clock_Now();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d-%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    return buf;
-}
 
 int report(int number, const std::string& description, const std::string& where_in, int ask, bool to_message_log) {
     if (number == 0) return 0;
@@ -102,7 +94,7 @@ int VB_Err_Errno(int err, const std::string& path, const std::string& where, int
 
 void Log_Err(const std::string& message, const std::string& path_in) {
     std::string path = path_in.empty() ? Log_Err_Path() : path_in;
-    std::string bytes = Ansi_FromUtf8(stamp() + " - " + message) + "\r\n";
+    std::string bytes = Ansi_FromUtf8(Time_Str("yyyy/mm/dd-hh:nn:ss") + " - " + message) + "\r\n";
     Fd fd;
     // Another program of the suite may be writing the same log: wait it out.
     for (;;) {
