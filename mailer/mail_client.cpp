@@ -19,23 +19,7 @@ constexpr const char* kComposeClients[] = {"thunderbird", "icedove", "betterbird
 // Clients searched for when none is configured, in this order.
 constexpr const char* kKnownClients[] = {"thunderbird", "icedove", "betterbird", "evolution"};
 
-std::string Percent(const std::string& text, const char* keep) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr(keep, c)) {
-            if (c != 0) {
-                out += static_cast<char>(c);
-                continue;
-            }
-        }
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-    return out;
-}
-std::string Enc(const std::string& text) { return Percent(text, "-._~"); }
+std::string Enc(const std::string& text) { return Mail_Percent(text, "-._~"); }
 
 std::string Lf(std::string text) {
     for (auto p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p)) text.erase(p, 1);
@@ -98,8 +82,6 @@ ClientMail Mail_To_One(const std::string& to, const std::string& cc, const std::
 
 } // namespace
 
-std::string File_Url(const std::string& path) { return "file://" + Percent(path, "-._~/"); }
-
 std::vector<std::string> Xdg_Email_Argv(const ClientMail& m) {
     // --utf8: the texts are UTF-8 whatever the locale; every value follows its
     // option word, so a value beginning with "-" is still a value.
@@ -124,7 +106,7 @@ std::vector<std::string> Compose_Argv(const std::string& client, const ClientMai
     if (!m.subject.empty()) fields.push_back("subject=" + Enc(m.subject));
     if (!m.body.empty()) fields.push_back("body=" + Enc(Lf(m.body)));
     std::string urls;
-    for (const std::string& f : m.files) urls += (urls.empty() ? "" : ",") + File_Url(f);
+    for (const std::string& f : m.files) urls += (urls.empty() ? "" : ",") + Desktop_FileUrl(f);
     if (!urls.empty()) fields.push_back("attachment=" + Enc(urls));
     std::string compose;
     for (const std::string& f : fields) compose += (compose.empty() ? "" : ",") + f;
@@ -142,7 +124,7 @@ std::vector<std::string> Mailto_Argv(const std::string& client, const ClientMail
             if (r.type == type && !r.address.empty()) query.push_back(std::string(key[type]) + "=" + Enc(r.address));
     if (!m.subject.empty()) query.push_back("subject=" + Enc(m.subject));
     if (!m.body.empty()) query.push_back("body=" + Enc(CrLf(m.body)));
-    for (const std::string& f : m.files) query.push_back("attach=" + Enc(File_Url(f)));
+    for (const std::string& f : m.files) query.push_back("attach=" + Enc(Desktop_FileUrl(f)));
     std::string url = "mailto:" + to;
     for (std::size_t i = 0; i < query.size(); ++i) url += (i == 0 ? "?" : "&") + query[i];
     return {client, url};

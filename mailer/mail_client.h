@@ -40,8 +40,6 @@ struct ClientMail {
 [[nodiscard]] std::vector<std::string> Mailto_Argv(const std::string& client, const ClientMail& m);
 // True when the client takes the -compose form (its file name says so).
 [[nodiscard]] bool Client_Takes_Compose(const std::string& client);
-// "file://" URL of a full path, every byte outside letters, digits, "-._~/" percent-encoded.
-[[nodiscard]] std::string File_Url(const std::string& path);
 
 // The desktop mail client of the "OUTLOOK" path: the client program of the
 // SMTP settings when it names an executable, else the first installed known

@@ -1,5 +1,6 @@
 #include "mailer/mail_compose.h"
 
+#include "mailer/mail_text.h"
 #include "shared/jcode/jcode.h"
 #include "shared/platform/fd_io.h"
 
@@ -84,18 +85,7 @@ std::string B64_Lines(std::string_view bytes) {
 }
 
 std::string Rfc2231_Value(const std::string& name) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "UTF-8''";
-    for (unsigned char c : name) {
-        if (std::isalnum(c) || std::strchr("!#$&+-.^_`|~", c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return "UTF-8''" + Mail_Percent(name, "!#$&+-.^_`|~");
 }
 
 std::string Quoted(const std::string& s) {

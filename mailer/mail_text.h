@@ -19,6 +19,9 @@ namespace trv {
 // or the whole text when it has no "<"; trimmed.
 [[nodiscard]] std::string Mail_Bare_Address(const std::string& text);
 
+// Bytes outside ASCII letters, digits and `keep` as %XX (upper-case hex).
+[[nodiscard]] std::string Mail_Percent(const std::string& text, const char* keep);
+
 // True when a regular file is at exactly this path. Unlike File_Exist, quotes
 // are not taken off: on Linux they can be part of a file's name.
 [[nodiscard]] bool Mail_File_Exists(const std::string& path);

@@ -2,6 +2,7 @@
 // mail path and the clients get, through recording stand-ins on PATH.
 #include "mailer/mail_client.h"
 #include "mailer/mail_text.h"
+#include "shared/platform/desktop.h"
 #include "shared/platform/process.h"
 #include "mailer_env.h"
 #include "standins.h"
@@ -85,9 +86,9 @@ TEST_F(Client, ComposeClientReadsBackEveryValue) {
     EXPECT_EQ(f["to"], "a@x.jp");
     EXPECT_EQ(f["subject"], subject);
     EXPECT_EQ(f["body"], "一行目\nto='x',subject='y'");
-    EXPECT_EQ(f["attachment"], trv::File_Url(odd()));
-    EXPECT_EQ(trv::File_Url(odd()).find_first_of(",'\" "), std::string::npos);
-    EXPECT_EQ(trv::File_Url("/t/a b/見.pdf"), "file:///t/a%20b/%E8%A6%8B.pdf");
+    EXPECT_EQ(f["attachment"], trv::Desktop_FileUrl(odd()));
+    EXPECT_EQ(trv::Desktop_FileUrl(odd()).find_first_of(",'\" "), std::string::npos);
+    EXPECT_EQ(trv::Desktop_FileUrl("/t/a b/見.pdf"), "file:///t/a%20b/%E8%A6%8B.pdf");
 }
 
 TEST_F(Client, DesktopMailPathHandsAComposeClientTheMailItself) {
@@ -100,7 +101,7 @@ TEST_F(Client, DesktopMailPathHandsAComposeClientTheMailItself) {
     EXPECT_EQ(got[0], "thunderbird");
     auto f = Compose_Fields(got[2]);
     EXPECT_EQ(f["cc"], "c@x.jp");
-    EXPECT_EQ(f["attachment"], trv::File_Url(odd()));
+    EXPECT_EQ(f["attachment"], trv::Desktop_FileUrl(odd()));
 }
 
 TEST_F(Client, OtherClientsGetAMailtoUrlWithTheirAttachParameter) {
@@ -109,7 +110,7 @@ TEST_F(Client, OtherClientsGetAMailtoUrlWithTheirAttachParameter) {
     EXPECT_EQ(standins.Recorded(5000),
               (Argv{"evolution", "mailto:a%40x.jp?subject=%E4%BB%B6%E5%90%8D%20%26%20more&body=b%3D1%0D%0A2&attach=" +
                                      std::string("file%3A%2F%2F") + [&] {
-                                         std::string p = trv::File_Url(plain()).substr(7), out;
+                                         std::string p = trv::Desktop_FileUrl(plain()).substr(7), out;
                                          for (char ch : p) out += ch == '/' ? "%2F" : ch == '%' ? "%25" : std::string(1, ch);
                                          return out;
                                      }()}));
