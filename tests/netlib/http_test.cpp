@@ -2,6 +2,7 @@
 #include "http.h"
 #include "loopback_http.h"
 #include "test_util.h"
+#include "tls_script_server.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -172,49 +173,9 @@ TEST(HttpPost, DecodedControlCharactersCannotSplitTheRequest) {
 namespace {
 
 // The HTTPS server of tls_server.py with a certificate made for this run.
-class TlsServer {
-public:
-    explicit TlsServer(const trv_test::TempDir& d) {
-        cert_ = d / "cert.pem";
-        const std::string key = d / "key.pem";
-        const std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                key + "' -out '" + cert_ + "' >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return;
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        const std::string script = trv_test::SourceDir() + "tests/netlib/tls_server.py";
-        const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], 1);
-            ::close(fds[0]);
-            ::execlp(python, python, script.c_str(), cert_.c_str(), key.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // The port line; the pipe stays open while the server runs.
-        out_ = fds[0];
-        std::string line;
-        char ch;
-        while (line.size() < 16 && ::read(out_, &ch, 1) == 1 && ch != '\n') line += ch;
-        port_ = std::atoi(line.c_str());
-    }
-    ~TlsServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-    [[nodiscard]] int Port() const { return port_; }
-    [[nodiscard]] const std::string& CaFile() const { return cert_; }
-
-private:
-    std::string cert_;
-    pid_t pid_ = -1;
-    int out_ = -1;
-    int port_ = 0;
+struct TlsServer : trv_test::TlsScriptServer {
+    explicit TlsServer(const trv_test::TempDir& d)
+        : TlsScriptServer(d, trv_test::SourceDir() + "tests/netlib/tls_server.py") {}
 };
 
 struct CaSetting {
