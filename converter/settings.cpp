@@ -7,6 +7,7 @@
 #include "shared/identity.h"
 #include "shared/install_settings.h"
 #include "shared/log.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
 #include "shared/text_search.h"
 
@@ -14,24 +15,6 @@
 #include <vector>
 
 namespace trv {
-
-namespace {
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t lf = text.find('\n', pos);
-        std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (lf == std::string::npos) break;
-        pos = lf + 1;
-    }
-    return lines;
-}
-
-} // namespace
 
 // The workflow board has one address per installation, shared with the identity form.
 std::string Default_WfCgi() { return Wf_Default_Url(); }
@@ -65,7 +48,7 @@ int LoadSettings(ConverterSettings& s, const std::string& path) {
         if (Str_Trim(s.BbsName, kWhiteSpace).empty()) s.BbsName = "AAA";
         return 0;
     }
-    std::vector<std::string> lines = split_lines(bytes);
+    std::vector<std::string> lines = Text_Lines(bytes);
     auto text = [&](std::size_t n, std::string& field) {
         if (n <= lines.size()) field = Ansi_ToUtf8(lines[n - 1]);
     };

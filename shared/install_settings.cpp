@@ -4,6 +4,7 @@
 #include "shared/platform/paths.h"
 
 #include "shared/platform/fd_io.h"
+#include "shared/platform/files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,20 +21,6 @@ std::string Install_Settings_System_Path() {
 
 namespace {
 
-// The lines of a text, without their CR LF or LF.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(pos, end - pos));
-        if (!out.back().empty() && out.back().back() == '\r') out.back().pop_back();
-        pos = end + 1;
-    }
-    return out;
-}
-
 bool is_key_line(const std::string& line, const std::string& key) {
     return line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=';
 }
@@ -42,7 +29,7 @@ bool is_key_line(const std::string& line, const std::string& key) {
 bool file_setting(const std::string& path, const std::string& key, std::string& value) {
     std::string text;
     if (!File_Read_Bytes(path, text)) return false;
-    for (const std::string& line : lines_of(text)) {
+    for (const std::string& line : Text_Lines(text)) {
         if (is_key_line(line, key)) {
             value = line.substr(key.size() + 1);
             return true;
@@ -66,7 +53,7 @@ int Install_Setting_Save_System(const std::string& key, const std::string& value
     std::string text, out;
     (void)File_Read_Bytes(path, text);
     bool done = false;
-    for (const std::string& line : lines_of(text)) {
+    for (const std::string& line : Text_Lines(text)) {
         if (!is_key_line(line, key)) {
             out += line + "\n";
         } else if (!done) {

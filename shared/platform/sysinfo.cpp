@@ -1,6 +1,7 @@
 #include "shared/platform/sysinfo.h"
 
 #include "shared/platform/fd_io.h"
+#include "shared/platform/files.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -26,15 +27,11 @@ std::string Win_Ver() {
     for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
         std::string text;
         if (Path_Read_All(file, text) != 0) continue;
-        for (std::size_t pos = 0; pos < text.size();) {
-            std::size_t end = text.find('\n', pos);
-            if (end == std::string::npos) end = text.size();
-            if (text.compare(pos, 11, "VERSION_ID=") == 0) {
-                std::size_t v = pos + 11;
-                if (v < end && (text[v] == '"' || text[v] == '\'')) ++v;
-                distro = std::atoi(text.c_str() + v);
-            }
-            pos = end + 1;
+        for (const std::string& line : Text_Lines(text)) {
+            if (line.compare(0, 11, "VERSION_ID=") != 0) continue;
+            std::size_t v = 11;
+            if (v < line.size() && (line[v] == '"' || line[v] == '\'')) ++v;
+            distro = std::atoi(line.c_str() + v);
         }
         break;
     }
