@@ -27,11 +27,16 @@ std::string Joined(const std::string& entries) {
     return out;
 }
 
+// The SMTP settings and the spool folders every entry works in; says so
+// when the folders cannot be made.
+bool Settings_Loaded(std::ostream& err) {
+    if (BSMTP_INI_LOAD()) return true;
+    err << "K3614: the spool folder cannot be made: " << Bsmtp().spool << "\n";
+    return false;
+}
+
 int Send_Spool(std::ostream& out, std::ostream& err) {
-    if (!BSMTP_INI_LOAD()) {
-        err << "K3614: the spool folder cannot be made: " << Bsmtp().spool << "\n";
-        return 1;
-    }
+    if (!Settings_Loaded(err)) return 1;
     int sent = SendMail_ErrTry();
     if (sent < 0) {
         err << "K3614: another retry pass is running\n";
@@ -59,10 +64,7 @@ int Send(const std::vector<std::string>& args, std::istream* body_in, std::ostre
     }
     std::string body;
     if (body_in) body.assign(std::istreambuf_iterator<char>(*body_in), std::istreambuf_iterator<char>());
-    if (!BSMTP_INI_LOAD()) {
-        err << "K3614: the spool folder cannot be made: " << Bsmtp().spool << "\n";
-        return 1;
-    }
+    if (!Settings_Loaded(err)) return 1;
     std::string sender, error;
     const int pop_check = Bsmtp().auth == "POP" ? 1 : 0;
     std::string result = BSMTP_SEND_LOG(args[1], args[2], body, files, pop_check, sender, "", "", error);
@@ -82,10 +84,7 @@ int Read(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     // Attachments go into the spool's TEMP: without it they would be dropped
     // while the rest of the mail still printed as if all were read.
-    if (!BSMTP_INI_LOAD()) {
-        err << "K3614: cannot make the spool folders under " << Bsmtp().spool << "\n";
-        return 1;
-    }
+    if (!Settings_Loaded(err)) return 1;
     MailFields f;
     BSMTP_READ(args[1], f);
     if (f.subject.empty() && f.sender.empty() && f.to.empty() && f.body.empty() && f.files.empty()) {

@@ -94,7 +94,7 @@ TEST(CliProgram, ReadRunsWithoutWindows) {
     // is a file. The attachment cannot be written; that is an error, not a
     // reading that silently lacks its files.
     EXPECT_EQ(run(dir.str() + "/"), 1) << Slurp(dir / "out.txt");
-    EXPECT_NE(Slurp(dir / "out.txt").find("cannot make the spool folders"), std::string::npos) << Slurp(dir / "out.txt");
+    EXPECT_NE(Slurp(dir / "out.txt").find("the spool folder cannot be made"), std::string::npos) << Slurp(dir / "out.txt");
 }
 
 } // namespace
