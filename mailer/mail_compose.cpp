@@ -7,7 +7,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -107,8 +106,7 @@ std::string Content_Type_Of(const std::string& name) {
                  {"csv", "text/csv"},        {"htm", "text/html"},   {"html", "text/html"}};
     auto dot = name.rfind('.');
     if (dot == std::string::npos) return "application/octet-stream";
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = Mail_Lower(name.substr(dot + 1));
     for (const auto& t : table)
         if (ext == t.ext) return t.type;
     return "application/octet-stream";

@@ -16,7 +16,6 @@
 #include "shared/ui.h"
 #include "shared/wait.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -210,10 +209,7 @@ template <class Pred> bool wait_queue(const std::string& printer, Pred done) {
 
 std::string lower_ext(const std::string& path) {
     std::string e = Path_Split(path).ext;
-    if (!e.empty()) e = e.substr(1);
-    for (char& c : e)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+    return e.empty() ? e : Str_LCase(e.substr(1));
 }
 
 // Types the print server turns into pages itself (its filters).
