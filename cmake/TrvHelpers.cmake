@@ -54,17 +54,21 @@ function(trv_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
 endfunction()
 
-# trv_program(<name> CORE <core lib> SOURCES ... [GUI_SOURCES ...])
+# trv_program(<name> CORE <core lib> LAYERS <libs...> SOURCES ... [GUI_SOURCES ...])
 # A program and its windows module lib<name>_gui.so. The program holds its
-# core and the whole shared library and exports them, so the module (Qt, the
-# shared dialogs and the program's own windows) links against the program's
-# copy and is loaded only when a display is there.
+# core and the layers of the shared library it is built on, whole, and
+# exports them, so the module (Qt, the shared dialogs and the program's own
+# windows) links against the program's copy and is loaded only when a
+# display is there.
 function(trv_program name)
-  cmake_parse_arguments(A "" "CORE" "SOURCES;GUI_SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "CORE" "SOURCES;GUI_SOURCES;LAYERS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_CORE} trv_shared)
-  target_link_options(${name} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${A_CORE}>"
-                                      "$<TARGET_FILE:trv_shared>" "LINKER:--no-whole-archive")
+  target_link_libraries(${name} PRIVATE ${A_CORE} ${A_LAYERS})
+  set(archives "$<TARGET_FILE:${A_CORE}>")
+  foreach(layer ${A_LAYERS})
+    list(APPEND archives "$<TARGET_FILE:${layer}>")
+  endforeach()
+  target_link_options(${name} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   add_library(${name}_gui MODULE ${CMAKE_SOURCE_DIR}/shared/dialogs/app_gui.cpp ${A_GUI_SOURCES})
   target_include_directories(${name}_gui PRIVATE ${CMAKE_SOURCE_DIR})

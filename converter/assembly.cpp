@@ -4,14 +4,14 @@
 #include "converter/pdf_tools.h"
 #include "converter/settings.h"
 #include "faxlib/include/m5133.h"
-#include "shared/errmap.h"
-#include "shared/fileops.h"
-#include "shared/libload.h"
-#include "shared/log.h"
+#include "shared/base/errmap.h"
+#include "shared/base/text_search.h"
+#include "shared/base/text_split.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/printers.h"
-#include "shared/text_search.h"
-#include "shared/text_split.h"
+#include "shared/runtime/libload.h"
+#include "shared/runtime/log.h"
 
 #include <algorithm>
 #include <cstdlib>

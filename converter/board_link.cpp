@@ -1,12 +1,12 @@
 #include "converter/board_link.h"
 
-#include "shared/cipher.h"
-#include "shared/clock.h"
-#include "shared/codepage.h"
-#include "shared/fileops.h"
-#include "shared/libload.h"
+#include "shared/base/cipher.h"
+#include "shared/base/clock.h"
+#include "shared/base/codepage.h"
+#include "shared/base/url_text.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
-#include "shared/url_text.h"
+#include "shared/runtime/libload.h"
 #include "shared/web/fetch.h"
 #include "shared/web/verified_download.h"
 

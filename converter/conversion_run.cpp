@@ -2,18 +2,18 @@
 
 #include "converter/board_link.h"
 #include "converter/gs_engine.h"
-#include "converter/pdf_concat.h"
 #include "converter/mail_start.h"
+#include "converter/pdf_concat.h"
 #include "converter/tif2pdf.h"
-#include "shared/fileops.h"
+#include "shared/base/file_names.h"
+#include "shared/base/number_format.h"
+#include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
-#include "shared/clip_text.h"
-#include "shared/file_names.h"
-#include "shared/number_format.h"
-#include "shared/text_search.h"
-#include "shared/ui.h"
+#include "shared/runtime/clip_text.h"
+#include "shared/runtime/ui.h"
 
 #include <vector>
 

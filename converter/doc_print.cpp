@@ -1,10 +1,10 @@
 #include "converter/doc_print.h"
 
-#include "shared/fileops.h"
-#include "shared/launch.h"
+#include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
-#include "shared/text_search.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
+#include "shared/session/print_document.h"
 
 namespace trv {
 

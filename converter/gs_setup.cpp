@@ -2,7 +2,7 @@
 
 #include "converter/gs_engine.h"
 #include "shared/platform/printers.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 #include "shared/web/package_install.h"
 
 #include <algorithm>

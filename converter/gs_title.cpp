@@ -1,8 +1,8 @@
 #include "converter/gs_title.h"
 
-#include "shared/clock.h"
-#include "shared/codepage.h"
-#include "shared/file_names.h"
+#include "shared/base/clock.h"
+#include "shared/base/codepage.h"
+#include "shared/base/file_names.h"
 #include "shared/platform/paths.h"
 
 #include <cstdio>

@@ -7,10 +7,10 @@
 #include <Magick++.h>
 
 #include "converter/gs_engine.h"
-#include "shared/fileops.h"
-#include "shared/log.h"
+#include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/fd_io.h"
-#include "shared/text_search.h"
+#include "shared/runtime/log.h"
 
 namespace trv {
 

@@ -1,8 +1,8 @@
 #include "converter/mail_start.h"
 
 #include "converter/conversion_run.h"
-#include "shared/log.h"
 #include "shared/platform/process.h"
+#include "shared/runtime/log.h"
 
 #include <cstring>
 

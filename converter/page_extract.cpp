@@ -5,9 +5,10 @@
 #include "converter/pdf_concat.h"
 #include "converter/pdf_tools.h"
 #include "converter/settings.h"
-#include "shared/fileops.h"
-#include "shared/log.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/process.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/log.h"
 
 namespace trv {
 

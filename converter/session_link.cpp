@@ -2,10 +2,10 @@
 
 #include "converter/settings.h"
 #include "converter/startup.h"
-#include "shared/fileops.h"
-#include "shared/identity.h"
+#include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
-#include "shared/text_search.h"
+#include "shared/session/identity.h"
 
 #include <cerrno>
 #include <cstdio>

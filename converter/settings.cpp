@@ -1,15 +1,15 @@
 #include "converter/settings.h"
 
-#include "shared/cipher.h"
-#include "shared/codepage.h"
-#include "shared/errmap.h"
-#include "shared/fileops.h"
-#include "shared/identity.h"
-#include "shared/install_settings.h"
-#include "shared/log.h"
+#include "shared/base/cipher.h"
+#include "shared/base/codepage.h"
+#include "shared/base/errmap.h"
+#include "shared/base/install_settings.h"
+#include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/files.h"
 #include "shared/platform/paths.h"
-#include "shared/text_search.h"
+#include "shared/runtime/error_report.h"
+#include "shared/session/identity.h"
 
 #include <climits>
 #include <vector>

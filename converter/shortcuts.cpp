@@ -1,12 +1,12 @@
 #include "converter/shortcuts.h"
 
-#include "shared/fileops.h"
-#include "shared/libload.h"
+#include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
-#include "shared/text_search.h"
-#include "shared/ui.h"
+#include "shared/runtime/libload.h"
+#include "shared/runtime/ui.h"
 
 namespace trv {
 

@@ -1,8 +1,9 @@
 #include "converter/tif2pdf.h"
 
-#include "shared/fileops.h"
-#include "shared/log.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/process.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/log.h"
 
 namespace trv {
 

@@ -4,7 +4,7 @@
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_read.h"
 #include "mailer/mail_text.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 
 namespace trv {
 namespace {

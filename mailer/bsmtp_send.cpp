@@ -5,9 +5,10 @@
 #include "mailer/mail_text.h"
 #include "mailer/mail_transfer.h"
 #include "mailer/spool_lock.h"
-#include "shared/clock.h"
-#include "shared/install_settings.h"
-#include "shared/log.h"
+#include "shared/base/clock.h"
+#include "shared/base/install_settings.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/log.h"
 
 #include <algorithm>
 #include <cctype>

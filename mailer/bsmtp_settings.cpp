@@ -1,13 +1,13 @@
 #include "mailer/bsmtp_settings.h"
 
 #include "mailer/mail_lists.h"
-#include "shared/cipher.h"
-#include "shared/fileops.h"
-#include "shared/install_settings.h"
+#include "shared/base/cipher.h"
+#include "shared/base/install_settings.h"
+#include "shared/files/fileops.h"
+#include "shared/files/record_files.h"
 #include "shared/jcode/jcode.h"
-#include "shared/log.h"
 #include "shared/platform/paths.h"
-#include "shared/records.h"
+#include "shared/runtime/error_report.h"
 
 #include <vector>
 

@@ -5,11 +5,12 @@
 #include "mailer/mail_text.h"
 #include "mailer/mail_transfer.h"
 #include "mailer/spool_lock.h"
-#include "shared/clock_format.h"
-#include "shared/fileops.h"
+#include "shared/base/clock_format.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/jcode.h"
-#include "shared/log.h"
 #include "shared/platform/paths.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/log.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,11 +4,11 @@
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_client.h"
 #include "mailer/mail_text.h"
-#include "shared/fileops.h"
-#include "shared/log.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
-#include "shared/ui.h"
+#include "shared/runtime/log.h"
+#include "shared/runtime/ui.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include "mailer/bsmtp_send.h"
 #include "mailer/bsmtp_settings.h"
 #include "mailer/bsmtp_spool.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 
 #include <cstring>

@@ -3,10 +3,10 @@
 #include "mailer/bsmtp_send.h"
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_text.h"
-#include "shared/fileops.h"
-#include "shared/log.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/process.h"
+#include "shared/runtime/log.h"
 
 #include <cstring>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #include "mailer/mail_compose.h"
 
 #include "mailer/mail_text.h"
+#include "shared/base/base64.h"
 #include "shared/jcode/jcode.h"
 #include "shared/platform/fd_io.h"
 
@@ -26,13 +27,6 @@ bool Standard_Jis(const std::string& text) {
                             &written, nullptr);
     g_free(conv);
     return conv != nullptr;
-}
-
-std::string B64(std::string_view bytes) {
-    gchar* p = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-    std::string s(p);
-    g_free(p);
-    return s;
 }
 
 // Code points of a UTF-8 text, each as its own byte string.
@@ -74,7 +68,7 @@ std::string Crlf_Normal(const std::string& text) {
 }
 
 std::string B64_Lines(std::string_view bytes) {
-    std::string b = B64(bytes), out;
+    std::string b = Mime_Base64_Encode(bytes), out;
     out.reserve(b.size() + b.size() / 76 * 2 + 2);
     for (std::size_t i = 0; i < b.size(); i += 76) {
         out.append(b, i, 76);
@@ -159,7 +153,7 @@ std::string Mail_Header_Encode(const std::string& raw) {
     auto flush = [&] {
         if (chunk.empty()) return;
         if (!out.empty()) out += "\r\n ";
-        out += jis ? Mime_Jis_Enc(chunk) : "=?UTF-8?B?" + B64(chunk) + "?=";
+        out += jis ? Mime_Jis_Enc(chunk) : "=?UTF-8?B?" + Mime_Base64_Encode(chunk) + "?=";
         chunk.clear();
     };
     // Encoded words stay below 76 characters: 15 characters of JIS or 45

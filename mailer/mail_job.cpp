@@ -2,14 +2,14 @@
 
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_text.h"
-#include "shared/codepage.h"
-#include "shared/fileops.h"
-#include "shared/log.h"
+#include "shared/base/codepage.h"
+#include "shared/base/text_search.h"
+#include "shared/base/text_split.h"
+#include "shared/files/fileops.h"
+#include "shared/files/record_files.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
-#include "shared/records.h"
-#include "shared/text_search.h"
-#include "shared/text_split.h"
+#include "shared/runtime/error_report.h"
 
 
 namespace trv {

@@ -2,7 +2,7 @@
 
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_text.h"
-#include "shared/records.h"
+#include "shared/files/record_files.h"
 
 #include <optional>
 #include <vector>

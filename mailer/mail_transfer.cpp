@@ -2,7 +2,7 @@
 
 #include "mailer/mail_compose.h"
 #include "mailer/mail_text.h"
-#include "shared/install_settings.h"
+#include "shared/base/install_settings.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
 #include "mailer/k3614.h"
 #include "mailer/mail_cli.h"
-#include "shared/app.h"
+#include "shared/runtime/app.h"
 
 int main(int argc, char** argv) {
     // The command-line entries need no window, so no window library is loaded for them.

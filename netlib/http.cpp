@@ -1,7 +1,7 @@
 #include "http.h"
 
-#include "install_setting.h"
 #include "shared/platform/fd_io.h"
+#include "shared/platform/install_file.h"
 
 #include <curl/curl.h>
 #include <memory>
@@ -56,7 +56,7 @@ bool common_options(CURL* c, const char* protocols) {
               curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 60L) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L) == CURLE_OK;
-    const std::string ca = Net_Install_Setting(kSetHttpCaFile, "");
+    const std::string ca = install_file::Lookup(kSetHttpCaFile, "");
     if (ok && !ca.empty()) ok = curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str()) == CURLE_OK;
     return ok;
 }

@@ -4,8 +4,8 @@
 #include "converter/gui/form1.h"
 #include "converter/gui/session_window.h"
 #include "converter/session_link.h"
-#include "shared/fileops.h"
-#include "shared/identity.h"
+#include "shared/files/fileops.h"
+#include "shared/session/identity.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

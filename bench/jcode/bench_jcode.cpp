@@ -8,8 +8,8 @@
 // memory counts the memory of the process that started it.
 // Times are processor time (user + system), which a busy machine disturbs
 // less than wall time; wall time is shown beside it.
+#include "shared/jcode/char_records.h"
 #include "shared/jcode/jcode.h"
-#include "shared/jcode/records.h"
 
 #include <chrono>
 #include <cstdio>

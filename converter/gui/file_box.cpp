@@ -1,6 +1,6 @@
 #include "converter/gui/file_box.h"
 
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 
 #include <QApplication>
 #include <QDrag>

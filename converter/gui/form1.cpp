@@ -1,17 +1,17 @@
 #include "converter/gui/form1.h"
 
-#include "converter/gui/form2.h"
 #include "converter/gui/file_box.h"
+#include "converter/gui/form2.h"
 #include "converter/gui/form3.h"
 #include "converter/pdf_concat.h"
 #include "converter/startup.h"
+#include "shared/base/version.h"
 #include "shared/dialogs/forms.h"
 #include "shared/dialogs/pop_ver.h"
-#include "shared/fileops.h"
-#include "shared/identity.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/paths.h"
-#include "shared/version.h"
+#include "shared/session/identity.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

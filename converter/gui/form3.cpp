@@ -3,11 +3,11 @@
 #include "converter/conversion_run.h"
 #include "converter/gui/file_box.h"
 #include "converter/page_extract.h"
-#include "shared/clip_text.h"
 #include "shared/dialogs/forms.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
-#include "shared/ui.h"
+#include "shared/runtime/clip_text.h"
+#include "shared/runtime/ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>

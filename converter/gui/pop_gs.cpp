@@ -4,12 +4,13 @@
 #include "converter/gs_setup.h"
 #include "converter/gui/pop_printer.h"
 #include "shared/dialogs/forms.h"
-#include "shared/fileops.h"
-#include "shared/launch.h"
+#include "shared/files/fileops.h"
+#include "shared/files/record_files.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/process.h"
-#include "shared/records.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
+#include "shared/session/open_document.h"
+#include "shared/session/print_document.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,11 +2,11 @@
 
 #include "converter/pdf_concat.h"
 #include "shared/dialogs/forms.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/sysinfo.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

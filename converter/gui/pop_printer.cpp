@@ -1,12 +1,12 @@
 #include "converter/gui/pop_printer.h"
 
 #include "shared/dialogs/forms.h"
-#include "shared/fileops.h"
-#include "shared/launch.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/printers.h"
 #include "shared/platform/process.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
+#include "shared/session/print_document.h"
 
 #include <QDialog>
 #include <QGridLayout>

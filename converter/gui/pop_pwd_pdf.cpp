@@ -2,7 +2,7 @@
 
 #include "converter/pdf_concat.h"
 #include "shared/dialogs/forms.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 
 #include <QApplication>
 #include <QCheckBox>

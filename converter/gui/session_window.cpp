@@ -2,7 +2,7 @@
 
 #include "converter/gui/form1.h"
 #include "converter/session_link.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

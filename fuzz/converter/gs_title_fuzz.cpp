@@ -4,7 +4,7 @@
 // PDF Title instruction made from it is only hexadecimal digits between its
 // fixed words.
 #include "converter/gs_title.h"
-#include "shared/codepage.h"
+#include "shared/base/codepage.h"
 #include "shared/platform/paths.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // hold for any input: no crash, no read or write outside the arrays (the
 // sanitizers watch), the output bound of five bytes per input byte, and the
 // table-driven routes from SJIS agreeing with the staged ones.
+#include "shared/jcode/char_records.h"
 #include "shared/jcode/jcode.h"
-#include "shared/jcode/records.h"
 
 #include <cstdint>
 #include <cstdlib>

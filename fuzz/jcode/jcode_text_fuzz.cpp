@@ -1,5 +1,6 @@
 // The decoders of outside text around the converter: MIME words, quoted-
 // printable, UTF-8, the charset named in a text and the HTML reduction.
+#include "shared/base/base64.h"
 #include "shared/jcode/internal.h"
 #include "shared/jcode/jcode.h"
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 6: {
         (void)trv::CodePage_Dec(text, trv::kCp50221);
-        (void)trv::jcode::Base64_Dec(text);
+        (void)trv::Mime_Base64_Decode(text);
         break;
     }
     }

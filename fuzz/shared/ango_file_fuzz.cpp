@@ -2,11 +2,11 @@
 // a byte file with key trailer or as an enciphered file with name trailer
 // neither crashes nor writes outside the target folder, and what comes back
 // keeps the sizes the trailers promise.
-#include "shared/cipher.h"
-#include "shared/cipher_files.h"
-#include "shared/fileops.h"
-#include "shared/log.h"
+#include "shared/base/cipher.h"
+#include "shared/files/cipher_files.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
+#include "shared/runtime/log.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,11 +5,11 @@
 
 #include "mailer/mail_client.h"
 #include "mailer/mail_job.h"
+#include "shared/base/version.h"
 #include "shared/dialogs/forms.h"
 #include "shared/dialogs/pop_ver.h"
-#include "shared/fileops.h"
-#include "shared/ui.h"
-#include "shared/version.h"
+#include "shared/files/fileops.h"
+#include "shared/runtime/ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>

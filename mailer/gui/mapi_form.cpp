@@ -6,13 +6,13 @@
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_client.h"
 #include "mailer/mail_lists.h"
+#include "shared/base/install_settings.h"
 #include "shared/dialogs/forms.h"
 #include "shared/dialogs/pop_txt.h"
-#include "shared/fileops.h"
-#include "shared/install_settings.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
 #include "shared/platform/process.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // Entry of a program's windows module: the Qt application around the body.
-#include "shared/app.h"
 #include "shared/dialogs/qt_ui.h"
+#include "shared/runtime/app.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "shared/dialogs/forms.h"
 
 #include "shared/dialogs/place_file.h"
-#include "shared/identity.h"
 #include "shared/platform/paths.h"
+#include "shared/session/identity.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

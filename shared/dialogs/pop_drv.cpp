@@ -1,8 +1,8 @@
 #include "shared/dialogs/pop_drv.h"
-#include "shared/file_dialogs.h"
+#include "shared/files/file_dialogs.h"
 
 #include "shared/dialogs/forms.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 
 #include <QDialog>
 #include <QGridLayout>

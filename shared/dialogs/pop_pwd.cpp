@@ -1,7 +1,7 @@
 #include "shared/dialogs/pop_pwd.h"
 
 #include "shared/dialogs/forms.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

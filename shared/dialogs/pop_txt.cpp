@@ -1,10 +1,10 @@
 #include "shared/dialogs/pop_txt.h"
 
 #include "shared/dialogs/forms.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
+#include "shared/files/record_files.h"
 #include "shared/platform/paths.h"
-#include "shared/records.h"
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "shared/dialogs/pop_uid.h"
-#include "shared/file_dialogs.h"
+#include "shared/files/file_dialogs.h"
 
 #include "shared/dialogs/forms.h"
-#include "shared/fileops.h"
-#include "shared/ui.h"
+#include "shared/files/fileops.h"
+#include "shared/runtime/ui.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The registration form "個人ＩＤ登録": the user's name, login, ID, folders
 // and workflow-board login, kept in trv_uid.dat.
-#include "shared/identity.h"
+#include "shared/session/identity.h"
 
 #include <QDialog>
 #include <string>

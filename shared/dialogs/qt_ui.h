@@ -1,6 +1,6 @@
 #pragma once
 // The windows' side of the question interface: real message boxes and dialogs.
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 
 namespace trv {
 

@@ -1,10 +1,10 @@
 // The platform code pages. CP932, UTF-7 and UTF-8 are iconv's; the two
 // ISO-2022-JP pages are CP932 in 7-bit JIS framing, so their characters are
 // exactly CP932's (vendor rows included) and only the framing is done here.
-#include "shared/codepage.h"
+#include "shared/base/codepage.h"
+#include "shared/jcode/char_records.h"
 #include "shared/jcode/internal.h"
 #include "shared/jcode/jcode.h"
-#include "shared/jcode/records.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 // Jcode_Conv's route choice, the chunked byte-level driver and Jcode_Chk.
-#include "shared/codepage.h"
+#include "shared/base/codepage.h"
+#include "shared/jcode/char_records.h"
 #include "shared/jcode/internal.h"
 #include "shared/jcode/jcode.h"
-#include "shared/jcode/records.h"
 
 #include <algorithm>
 #include <cstdint>

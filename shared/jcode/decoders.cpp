@@ -1,7 +1,7 @@
 // Shift_JIS-2004, EUC-JIS-2004 and ISO-2022-JP family decoders into records.
 // No decoder reads past in[n): a sequence cut by the end of the input keeps
 // its lead as a tag-0 byte (which the encoders drop) or is dropped.
-#include "shared/jcode/records.h"
+#include "shared/jcode/char_records.h"
 
 #include <bit>
 #include <cstring>

@@ -4,9 +4,9 @@
 // use by running the staged route itself over every code, so the result is
 // the same byte for byte (tests over every code and the fuzz target compare
 // the two). Worth it because these pairs are the ones converted in bulk.
-#include "shared/codepage.h"
+#include "shared/base/codepage.h"
+#include "shared/jcode/char_records.h"
 #include "shared/jcode/internal.h"
-#include "shared/jcode/records.h"
 
 #include <bit>
 #include <cstring>

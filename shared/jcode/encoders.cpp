@@ -1,7 +1,7 @@
 // Record encoders. One-byte records are written only below 0x80 (half-width
 // katakana records excepted); two-byte records need row and cell bytes in
 // 0x21..0x7E; anything else is skipped.
-#include "shared/jcode/records.h"
+#include "shared/jcode/char_records.h"
 
 #include <array>
 

@@ -1,13 +1,13 @@
 // Loaders, savers and file helpers of the JCode unit.
 #include "shared/jcode/jcode_files.h"
 
-#include "shared/codepage.h"
-#include "shared/errmap.h"
-#include "shared/fileops.h"
+#include "shared/base/codepage.h"
+#include "shared/base/errmap.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/jcode.h"
-#include "shared/log.h"
 #include "shared/platform/fd_io.h"
-#include "shared/ui.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/ui.h"
 
 #include <algorithm>
 #include <cctype>

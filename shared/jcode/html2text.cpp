@@ -1,9 +1,11 @@
 // An HTML file reduced to plain text.
-#include "shared/fileops.h"
+#include "shared/base/html_text.h"
+#include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/internal.h"
 #include "shared/jcode/jcode_files.h"
-#include "shared/log.h"
-#include "shared/text_search.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/log.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -76,21 +78,12 @@ std::string trim_blanks(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-struct Entity {
-    const char* name;
-    const char* text;
-};
-constexpr Entity kEntities[] = {
-    {"&amp;", "&"},    {"&lt;", "<"},     {"&gt;", ">"},      {"&quot;", "\""},   {"&yen;", "\\"},
-    {"&nbsp;", " "},   {"&copy;", "(C)"}, {"&reg;", "(R)"},   {"&trade;", "(TM)"}, {"\t", ""},
-};
-
 } // namespace
 
 std::string Html_Reduce(const std::string& html, int* syntax_errors) {
     if (syntax_errors) *syntax_errors = 0;
     std::string s = drop_tags(html, syntax_errors);
-    for (const auto& e : kEntities) s = Str_Replace(s, e.name, e.text);
+    s = Str_Replace(Html_Entities_Text(s), "\t", "");
     s = drop_braces(s);
     std::string out;
     std::size_t p = 0;

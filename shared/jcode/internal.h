@@ -7,11 +7,6 @@
 
 namespace trv::jcode {
 
-// Base64 for MIME words (standard alphabet, "=" padding). The decoder skips
-// bytes outside the alphabet (line breaks, blanks) and stops at "=".
-[[nodiscard]] std::string Base64_Enc(std::string_view bytes);
-[[nodiscard]] std::string Base64_Dec(std::string_view text);
-
 // Quoted-printable over bytes: "=XX" (either case) becomes the byte; a "="
 // without two hexadecimal digits stays as it is. `first_bad` gets the offset
 // of the first such "=" (npos when none). Soft line breaks must already be gone.

@@ -1,8 +1,9 @@
 // MIME header words, quoted-printable and the charset named in a text.
-#include "shared/codepage.h"
+#include "shared/base/base64.h"
+#include "shared/base/codepage.h"
 #include "shared/jcode/internal.h"
 #include "shared/jcode/jcode.h"
-#include "shared/log.h"
+#include "shared/runtime/error_report.h"
 
 #include <algorithm>
 
@@ -78,7 +79,7 @@ std::string payload(const std::string& text, std::size_t start, std::size_t& end
 std::string Mime_Jis_Enc(std::string_view text) {
     std::string t = without_nul(std::string(text));
     if (t.empty()) return {};
-    return "=?iso-2022-jp?B?" + jcode::Base64_Enc(CodePage_Enc(t, kCp50221)) + "?=";
+    return "=?iso-2022-jp?B?" + Mime_Base64_Encode(CodePage_Enc(t, kCp50221)) + "?=";
 }
 
 std::string Mime_Jis_Dec(const std::string& text) {
@@ -88,7 +89,7 @@ std::string Mime_Jis_Dec(const std::string& text) {
     std::size_t end = 0;
     std::string b64 = payload(text, p + kStart.size(), end);
     if (b64.empty()) return {};
-    std::string bytes = jcode::Base64_Dec(b64);
+    std::string bytes = Mime_Base64_Decode(b64);
     std::string source = "JIS";
     Jcode_Conv(bytes, "SJIS", source);
     return without_nul(Ansi_ToUtf8(bytes));
@@ -105,7 +106,7 @@ std::string Mime_Utf8_Dec(const std::string& text) {
         if (p == std::string::npos) break;
         found = true;
         std::size_t end = 0;
-        std::string bytes = jcode::Base64_Dec(payload(text, p + kStart.size(), end));
+        std::string bytes = Mime_Base64_Decode(payload(text, p + kStart.size(), end));
         std::string source = "UTF8";
         Jcode_Conv(bytes, "SJIS", source);
         out += without_nul(Ansi_ToUtf8(bytes));

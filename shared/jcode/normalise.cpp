@@ -1,7 +1,7 @@
 // Full-width forms of ASCII characters become plain ASCII: row 3 digits and
 // letters keep their cell byte (cell + 0x20 is the ASCII code), and the row 1
 // and row 2 symbols below map to the character beside them.
-#include "shared/jcode/records.h"
+#include "shared/jcode/char_records.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "shared/jcode/records.h"
+#include "shared/jcode/char_records.h"
 
 namespace trv::jcode {
 

@@ -11,11 +11,6 @@ namespace {
 std::string g_program_name;
 }
 
-std::string Folder_Slash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
 std::string Exe_Path() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -39,19 +34,6 @@ std::string Program_Name() {
 }
 
 void Program_Name_Set(const std::string& name) { g_program_name = name; }
-
-std::string Home_Dir() {
-    const char* h = std::getenv("HOME");
-    if (h && *h) return Folder_Slash(h);
-    if (passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return Folder_Slash(pw->pw_dir);
-    return "/tmp/";
-}
-
-std::string Root_Dir() {
-    const char* r = std::getenv("TRV_ROOT");
-    if (r && *r) return Folder_Slash(r);
-    return Home_Dir() + "TRV/";
-}
 
 bool Is_Build_Tree(const std::string& folder) {
     // A build tree holds CMakeCache.txt at its top; programs and libraries

@@ -1,6 +1,11 @@
 #pragma once
-// Where the running program and its files are.
+// Where the running program and its files are. The home, the root and the
+// folder slash are inline: the C libraries find the installation settings
+// with them too, without linking this layer.
+#include <cstdlib>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace trv {
 
@@ -12,8 +17,6 @@ namespace trv {
 [[nodiscard]] std::string Program_Name();
 // Tests and tools that run under another executable name set the program name here.
 void Program_Name_Set(const std::string& name);
-// The folder root: TRV_ROOT when set, else ~/TRV/; always ends with "/".
-[[nodiscard]] std::string Root_Dir();
 // Where files "beside the program" live: the executable's folder for a copy
 // run from its build tree (when the user can write there), else
 // <root><program file name>/ — an installed program never writes beside itself.
@@ -23,9 +26,23 @@ void Program_Name_Set(const std::string& name);
 // True when `folder` lies in a CMake build tree (CMakeCache.txt at most three
 // levels up).
 [[nodiscard]] bool Is_Build_Tree(const std::string& folder);
-// The user's home folder, ending with "/".
-[[nodiscard]] std::string Home_Dir();
 // Adds a trailing "/" when missing (an empty text stays empty).
-[[nodiscard]] std::string Folder_Slash(std::string folder);
+[[nodiscard]] inline std::string Folder_Slash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+// The user's home folder, ending with "/": HOME, else the account's, else /tmp/.
+[[nodiscard]] inline std::string Home_Dir() {
+    const char* h = std::getenv("HOME");
+    if (h && *h) return Folder_Slash(h);
+    if (passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return Folder_Slash(pw->pw_dir);
+    return "/tmp/";
+}
+// The folder root: TRV_ROOT when set, else ~/TRV/; always ends with "/".
+[[nodiscard]] inline std::string Root_Dir() {
+    const char* r = std::getenv("TRV_ROOT");
+    if (r && *r) return Folder_Slash(r);
+    return Home_Dir() + "TRV/";
+}
 
 } // namespace trv

@@ -1,10 +1,10 @@
 #include "shared/web/fetch.h"
 
-#include "shared/codepage.h"
-#include "shared/fileops.h"
-#include "shared/libload.h"
-#include "shared/log.h"
-#include "shared/text_search.h"
+#include "shared/base/codepage.h"
+#include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/libload.h"
 
 #include <algorithm>
 #include <cstring>

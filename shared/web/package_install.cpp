@@ -1,6 +1,6 @@
 #include "shared/web/package_install.h"
 
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/process.h"
 #include "shared/web/sites.h"

@@ -1,7 +1,7 @@
 #include "shared/web/sites.h"
 
-#include "shared/install_settings.h"
-#include "shared/text_split.h"
+#include "shared/base/install_settings.h"
+#include "shared/base/text_split.h"
 
 #include <strings.h>
 

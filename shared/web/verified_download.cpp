@@ -1,10 +1,10 @@
 #include "shared/web/verified_download.h"
 
-#include "shared/fileops.h"
-#include "shared/libload.h"
-#include "shared/web/digest.h"
+#include "shared/files/fileops.h"
+#include "shared/runtime/digest.h"
+#include "shared/runtime/libload.h"
+#include "shared/runtime/sha256.h"
 #include "shared/web/fetch.h"
-#include "shared/web/sha256.h"
 #include "shared/web/sites.h"
 
 #include <algorithm>

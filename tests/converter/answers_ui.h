@@ -2,7 +2,7 @@
 // Questions answered in advance for the converter's window and delivery
 // tests: message answers and texts are taken in order, and every question is
 // recorded so a test can tell what the user was asked.
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 
 #include <deque>
 #include <string>

@@ -1,7 +1,7 @@
 #include "converter/board_link.h"
 #include "netlib/loopback_http.h"
-#include "shared/clock.h"
-#include "shared/codepage.h"
+#include "shared/base/clock.h"
+#include "shared/base/codepage.h"
 #include "test_util.h"
 
 #include <fstream>

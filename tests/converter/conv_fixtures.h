@@ -2,7 +2,7 @@
 // Fixtures of the converter's tests: PostScript jobs, a private folder root,
 // a recording wrapper around the real Ghostscript, and file-type checks.
 #include "converter/settings.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 #include "shared/platform/sysinfo.h"

@@ -6,8 +6,8 @@
 // as the named output with every page.
 #include "converter/doc_print.h"
 #include "print_server.h"
-#include "shared/launch.h"
 #include "shared/platform/printers.h"
+#include "shared/session/print_document.h"
 #include "tests/shared/scripted_ui.h"
 
 #include <cups/cups.h>

@@ -4,9 +4,8 @@
 #include "converter/gs_engine.h"
 #include "converter/settings.h"
 #include "converter/startup.h"
-#include "shared/codepage.h"
-#include "shared/install_settings.h"
-#include "shared/log.h"
+#include "shared/base/codepage.h"
+#include "shared/base/install_settings.h"
 #include "shared/platform/process.h"
 #include "tests/shared/scripted_ui.h"
 

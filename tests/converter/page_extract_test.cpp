@@ -1,11 +1,10 @@
 // Page extraction of the current output: ranges, the protected-output retry,
 // and saving the extracted pages over the output.
+#include "conv_fixtures.h"
 #include "converter/page_extract.h"
 #include "converter/pdf_concat.h"
-#include "conv_fixtures.h"
 #include "pdf_fixtures.h"
-#include "shared/identity.h"
-#include "shared/log.h"
+#include "shared/session/identity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Protecting, unprotecting and joining outputs: the security record, the
 // results 0 / -1 / 88 / 99 with their log lines, in-process work for our own
 // tool, and the command lines an outside tool is given.
+#include "conv_fixtures.h"
 #include "converter/pdf_concat.h"
 #include "converter/pdf_tools.h"
-#include "conv_fixtures.h"
 #include "pdf_fixtures.h"
-#include "shared/cipher_files.h"
-#include "shared/codepage.h"
-#include "shared/identity.h"
-#include "shared/install_settings.h"
-#include "shared/log.h"
+#include "shared/base/codepage.h"
+#include "shared/base/install_settings.h"
+#include "shared/files/cipher_files.h"
+#include "shared/runtime/log.h"
+#include "shared/session/identity.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

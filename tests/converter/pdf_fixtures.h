@@ -9,10 +9,10 @@
 #include "conv_fixtures.h"
 #include "converter/pdf_concat.h"
 #include "converter/settings.h"
-#include "shared/fileops.h"
-#include "shared/identity.h"
-#include "shared/log.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/process.h"
+#include "shared/runtime/log.h"
+#include "shared/session/identity.h"
 #include "test_util.h"
 
 namespace pdf_test {

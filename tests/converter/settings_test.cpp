@@ -1,10 +1,10 @@
 // The 24-line settings file: its exact bytes, partial files, defaults and
 // what cannot be stored.
 #include "converter/settings.h"
-#include "shared/cipher.h"
-#include "shared/codepage.h"
-#include "shared/fileops.h"
-#include "shared/install_settings.h"
+#include "shared/base/cipher.h"
+#include "shared/base/codepage.h"
+#include "shared/base/install_settings.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 #include "test_util.h"
 

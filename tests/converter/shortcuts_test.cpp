@@ -4,7 +4,7 @@
 
 #include "answers_ui.h"
 #include "conv_fixtures.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 
 #include <gtest/gtest.h>
 

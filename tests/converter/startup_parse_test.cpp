@@ -1,7 +1,7 @@
 // How K3621 reads its command line, option words and the hand-off line.
 #include "converter/settings.h"
 #include "converter/startup.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Job titles become file names: every form a driver or filter writes, the
 // encoding guess, the length rules and hostile titles.
 #include "converter/gs_title.h"
-#include "shared/clock.h"
-#include "shared/codepage.h"
+#include "shared/base/clock.h"
+#include "shared/base/codepage.h"
 #include "shared/platform/paths.h"
 
 #include <cctype>

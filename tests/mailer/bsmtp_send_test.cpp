@@ -2,7 +2,7 @@
 // login check and the support-call mails, against real servers.
 #include "mailer/bsmtp_send.h"
 #include "mailer_env.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/jcode.h"
 
 #include <ctime>

@@ -1,6 +1,6 @@
 // The SMTP settings file: defaults under missing lines, exact write-back.
 #include "mailer_env.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/jcode.h"
 
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include "mailer/bsmtp_spool.h"
 #include "mailer/spool_lock.h"
 #include "mailer_env.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/jcode.h"
 
 namespace {

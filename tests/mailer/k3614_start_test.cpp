@@ -5,8 +5,8 @@
 #include "converter/mail_start.h"
 #include "mailer/mail_job.h"
 #include "mailer_env.h"
-#include "shared/codepage.h"
-#include "shared/fileops.h"
+#include "shared/base/codepage.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/process.h"
 #include "standins.h"
 

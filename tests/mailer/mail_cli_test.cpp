@@ -1,7 +1,7 @@
 // The command-line entries: send, spool retry and read, as scripts use them.
 #include "mailer/mail_cli.h"
 #include "mailer_env.h"
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 
 #include <sstream>
 #include <sys/wait.h>

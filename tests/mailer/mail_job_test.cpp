@@ -1,8 +1,8 @@
 // The mail sender's start-up input: its settings file and the job line.
 #include "mailer/mail_job.h"
 #include "mailer_env.h"
-#include "shared/codepage.h"
-#include "shared/fileops.h"
+#include "shared/base/codepage.h"
+#include "shared/files/fileops.h"
 
 #include <sys/stat.h>
 

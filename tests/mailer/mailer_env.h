@@ -4,10 +4,10 @@
 #include "mail_servers.h"
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_lists.h"
-#include "shared/clock.h"
-#include "shared/log.h"
+#include "shared/base/clock.h"
+#include "shared/base/variant.h"
 #include "shared/platform/paths.h"
-#include "shared/variant.h"
+#include "shared/runtime/log.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

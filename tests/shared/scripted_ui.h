@@ -1,6 +1,6 @@
 #pragma once
 // Answers given in advance, in order, for tests; records what was asked.
-#include "shared/ui.h"
+#include "shared/runtime/ui.h"
 
 #include <deque>
 #include <string>

@@ -1,12 +1,12 @@
 #pragma once
 // A private world for the shared library's tests: a folder root, a log
 // folder, the converter's program name and scripted answers.
-#include "shared/fileops.h"
-#include "shared/log.h"
+#include "shared/base/variant.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
-#include "tests/shared/scripted_ui.h"
-#include "shared/variant.h"
+#include "shared/runtime/log.h"
 #include "test_util.h"
+#include "tests/shared/scripted_ui.h"
 
 #include <cstdlib>
 #include <ctime>

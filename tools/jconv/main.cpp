@@ -1,23 +1,17 @@
 // jconv: converts Japanese text between Shift_JIS, EUC-JP, ISO-2022-JP and UTF-8.
 //   jconv -f SJIS|EUC|JIS|UTF8|auto -t SJIS|EUC|JIS|UTF8 [IN [OUT]]
 // IN and OUT default to standard input and output ("-" names them too).
-#include "shared/jcode/jcode.h"
-#include "shared/jcode/jcode_files.h"
-#include "shared/jcode/records.h"
-
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
+#include "shared/jcode/stream_convert.h"
 #include "shared/platform/fd_io.h"
+#include "shared/platform/mapped_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,150 +27,74 @@ std::string upper(std::string s) {
     return s;
 }
 
-bool known(const std::string& name, bool source) {
-    return name == "SJIS" || name == "EUC" || name == "JIS" || name == "UTF8" || (source && name == "AUTO");
-}
-
-bool write_all(int fd, std::string_view bytes) { return trv::Fd_Write_All(fd, bytes.data(), bytes.size()) == 0; }
-
-// A regular file's bytes mapped read-only: no copy and no fresh pages to clear.
-class Mapped {
-public:
-    Mapped() = default;
-    Mapped(const Mapped&) = delete;
-    Mapped& operator=(const Mapped&) = delete;
-    ~Mapped() {
-        if (data_ != nullptr) ::munmap(data_, size_);
-    }
-    // False when the descriptor is not a regular file or cannot be mapped.
-    bool map(int fd) {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-        size_ = static_cast<std::size_t>(st.st_size);
-        if (size_ == 0) return true;
-        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (p == MAP_FAILED) return false;
-        data_ = p;
-        ::madvise(p, size_, MADV_SEQUENTIAL);
-        return true;
-    }
-    std::string_view view() const { return {static_cast<const char*>(data_), data_ ? size_ : 0}; }
-
-private:
-    void* data_ = nullptr;
-    std::size_t size_ = 0;
+struct Args {
+    std::string from, to, in_path, out_path;
 };
 
-// The table-driven route for a Shift_JIS source, when the pair has one
-// (the same bytes as Jcode_Conv gives).
-std::optional<trv::jcode::DirectRoute> direct_route(const std::string& source, bool named, const std::string& to) {
-    using trv::jcode::DirectRoute;
-    if (source != "SJIS") return std::nullopt;
-    std::optional<DirectRoute> r;
-    if (to == "EUC") r = DirectRoute::SjisToEuc;
-    if (to == "JIS") r = named ? DirectRoute::SjisToJis50221 : DirectRoute::SjisToJis;
-    if (r && !trv::jcode::Direct_Available(*r)) r.reset();
-    return r;
-}
-
-// Converts and writes piece by piece through one buffer that stays in the cache.
-bool stream_direct(trv::jcode::DirectRoute r, std::string_view in, int fd) {
-    constexpr std::size_t kRoom = 1 << 18;
-    std::unique_ptr<std::uint8_t[]> buf(new std::uint8_t[kRoom]);
-    trv::jcode::DirectState st;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(in.data());
-    while (!st.done) {
-        std::size_t m = trv::jcode::Direct_Step(r, data, in.size(), st, buf.get(), kRoom);
-        if (!write_all(fd, std::string_view(reinterpret_cast<const char*>(buf.get()), m))) return false;
-    }
-    return true;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    std::string from, to, in_path, out_path;
+// 0 to go on, else the exit code (the usage printed).
+int parse(int argc, char** argv, Args& a) {
     int files = 0;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if ((a == "-f" || a == "-t") && i + 1 < argc) {
-            (a == "-f" ? from : to) = upper(argv[++i]);
-        } else if (a == "-h" || a == "--help") {
+        const std::string w = argv[i];
+        if ((w == "-f" || w == "-t") && i + 1 < argc) {
+            (w == "-f" ? a.from : a.to) = upper(argv[++i]);
+        } else if (w == "-h" || w == "--help") {
             std::fputs(kUsage, stdout);
-            return 0;
-        } else if (files < 2 && (a == "-" || a.empty() || a[0] != '-')) {
-            (files++ == 0 ? in_path : out_path) = a;
+            return -1;
+        } else if (files < 2 && (w == "-" || w.empty() || w[0] != '-')) {
+            (files++ == 0 ? a.in_path : a.out_path) = w;
         } else {
             std::fputs(kUsage, stderr);
             return 2;
         }
     }
-    if (!known(from, true) || !known(to, false)) {
+    if (!trv::jcode::Stream_Charset_Known(a.from, true) || !trv::jcode::Stream_Charset_Known(a.to, false)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    return 0;
+}
 
-    const bool to_stdout = out_path.empty() || out_path == "-";
-    const bool from_stdin = in_path.empty() || in_path == "-";
-    if (!from_stdin && !trv::File_Exist(in_path)) {
-        std::fprintf(stderr, "jconv: %s: no such file\n", in_path.c_str());
+} // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    if (int rc = parse(argc, argv, a)) return rc < 0 ? 0 : rc;
+    const bool to_stdout = a.out_path.empty() || a.out_path == "-";
+    const bool from_stdin = a.in_path.empty() || a.in_path == "-";
+    const char* in_name = from_stdin ? "standard input" : a.in_path.c_str();
+    if (!from_stdin && !trv::File_Exist(a.in_path)) {
+        std::fprintf(stderr, "jconv: %s: no such file\n", in_name);
         return 1;
     }
-    trv::Fd in_file = from_stdin ? trv::Fd() : trv::Fd_Open(in_path.c_str(), O_RDONLY);
+    trv::Fd in_file = from_stdin ? trv::Fd() : trv::Fd_Open(a.in_path.c_str(), O_RDONLY);
     const int in_fd = from_stdin ? STDIN_FILENO : in_file.get();
     if (in_fd < 0) {
-        std::fprintf(stderr, "jconv: %s: cannot read: %s\n", in_path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "jconv: %s: cannot read: %s\n", in_name, std::strerror(errno));
         return 1;
     }
-    Mapped mapped;
+    trv::Mapped_File mapped;
     std::string bytes;
     std::string_view input;
-    if (mapped.map(in_fd)) {
-        input = mapped.view();
+    if (mapped.Map(in_fd)) {
+        input = mapped.View();
     } else if (int e = trv::Fd_Read_All(in_fd, bytes)) {
-        std::fprintf(stderr, "jconv: cannot read %s: %s\n", from_stdin ? "standard input" : in_path.c_str(),
-                     std::strerror(e));
+        std::fprintf(stderr, "jconv: cannot read %s: %s\n", in_name, std::strerror(e));
         return 1;
     } else {
         input = bytes;
     }
     in_file.reset();
 
-    std::string source = from == "AUTO" ? std::string() : from;
-    if (from == "AUTO" && trv::Utf8_Chk(input, input.size())) source = "UTF8";
-    // What Jcode_Conv will detect (fewer than two bytes read the same in all three charsets).
-    std::string charset = source;
-    if (charset.empty()) charset = input.size() < 2 ? "SJIS" : trv::Jcode_Chk(input);
-    const auto route = direct_route(charset, !source.empty(), to);
-    if (route && to_stdout) {
-        if (!stream_direct(*route, input, STDOUT_FILENO)) {
-            std::fprintf(stderr, "jconv: cannot write standard output: %s\n", std::strerror(errno));
-            return 1;
-        }
-        return 0;
-    }
-    std::string out;
-    if (route) {
-        trv::jcode::Direct_Convert(*route, input, out);
-    } else {
-        out.assign(input);
-        if (to == "UTF8" && source == "UTF8") {
-            out = trv::Utf8_Dec(out, "");
-        } else {
-            trv::Jcode_Conv(out, to, source);
-        }
-    }
-
     if (to_stdout) {
-        if (!write_all(STDOUT_FILENO, out)) {
-            std::fprintf(stderr, "jconv: cannot write standard output: %s\n", std::strerror(errno));
+        if (int e = trv::jcode::Stream_Convert_To_Fd(input, a.from, a.to, STDOUT_FILENO)) {
+            std::fprintf(stderr, "jconv: cannot write standard output: %s\n", std::strerror(e));
             return 1;
         }
         return 0;
     }
-    int err = trv::File_Write_All(out_path, out);
-    if (err != 0) {
-        std::fprintf(stderr, "jconv: %s: cannot write (error %d)\n", out_path.c_str(), err);
+    if (int err = trv::File_Write_All(a.out_path, trv::jcode::Stream_Convert(input, a.from, a.to))) {
+        std::fprintf(stderr, "jconv: %s: cannot write (error %d)\n", a.out_path.c_str(), err);
         return 1;
     }
     return 0;

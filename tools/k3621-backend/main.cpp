@@ -9,7 +9,7 @@
 // requires authentication, so root and system accounts are refused unless
 // the installation allows them: otherwise any local user could have a
 // conversion run as root, or into a service's files.
-#include "shared/install_settings.h"
+#include "shared/base/install_settings.h"
 #include "tools/k3621-backend/login_defs.h"
 
 #include <cerrno>
@@ -137,9 +137,11 @@ int main(int argc, char** argv) {
 
     // The job's user: an ordinary account of this machine, or the job is
     // refused. (The settings are read first: reading them may look up
-    // accounts, which would overwrite getpwnam's result.)
+    // accounts, which would overwrite getpwnam's result.) Still root here, so
+    // only the machine's own settings count, never a file under a HOME that
+    // the print server's account can write.
     const trv::LoginDefs defs = trv::LoginDefs_Load();
-    const bool allow_system = trv::Install_Setting(trv::kSetPrintSystemUsers, "0") == "1";
+    const bool allow_system = trv::Install_Setting_Machine(trv::kSetPrintSystemUsers, "0") == "1";
     const passwd* pw = ::getpwnam(user.c_str());
     if (!pw) {
         std::fprintf(stderr, "ERROR: job %s refused: user \"%s\" has no account here\n", job_id.c_str(),

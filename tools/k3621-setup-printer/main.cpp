@@ -12,8 +12,8 @@
 // lands in that user's folder on this server, under the same account name.
 #include "converter/settings.h"
 #include "converter/startup.h"
-#include "shared/fileops.h"
-#include "shared/install_settings.h"
+#include "shared/base/install_settings.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 

@@ -3,12 +3,12 @@
 #include "converter/gui/form1.h"
 
 #include "answers_ui.h"
-#include "converter/board_link.h"
 #include "conv_fixtures.h"
+#include "converter/board_link.h"
 #include "qt_app.h"
 #include "shared/dialogs/forms.h"
 #include "shared/dialogs/place_file.h"
-#include "shared/identity.h"
+#include "shared/session/identity.h"
 
 #include <QComboBox>
 #include <QLineEdit>

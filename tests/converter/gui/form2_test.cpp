@@ -2,12 +2,12 @@
 #include "converter/gui/form2.h"
 
 #include "answers_ui.h"
+#include "conv_fixtures.h"
 #include "converter/board_link.h"
 #include "netlib/loopback_http.h"
-#include "conv_fixtures.h"
 #include "qt_app.h"
-#include "shared/codepage.h"
-#include "shared/identity.h"
+#include "shared/base/codepage.h"
+#include "shared/session/identity.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "conv_fixtures.h"
 #include "converter/gs_engine.h"
 #include "qt_app.h"
-#include "shared/identity.h"
+#include "shared/session/identity.h"
 #include "shared/web/package_install.h"
 
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 
 #include "conv_fixtures.h"
 #include "qt_app.h"
-#include "shared/identity.h"
 #include "shared/platform/process.h"
+#include "shared/session/identity.h"
 
 #include <QLineEdit>
 #include <QListWidget>

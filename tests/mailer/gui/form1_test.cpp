@@ -5,7 +5,7 @@
 #include "mailer/mail_job.h"
 #include "mailer_env.h"
 #include "qt_app.h"
-#include "shared/codepage.h"
+#include "shared/base/codepage.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,11 +3,11 @@
 #include "mailer/gui/mapi_form.h"
 
 #include "answers_ui.h"
-#include "mailer_env.h"
-#include "qt_app.h"
 #include "mailer/bsmtp_send.h"
 #include "mailer/mail_lists.h"
-#include "shared/codepage.h"
+#include "mailer_env.h"
+#include "qt_app.h"
+#include "shared/base/codepage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // Our byte-level route against iconv's JIS X 0213 converters on generated text
 // that holds every defined code of JIS X 0213:2004 plane 1 (so every JIS X 0208
 // row) and of the plane-2 rows that Shift_JIS-2004 can hold.
-#include "shared/codepage.h"
+#include "shared/base/codepage.h"
+#include "shared/jcode/char_records.h"
 #include "shared/jcode/jcode.h"
-#include "shared/jcode/records.h"
 
 #include <gtest/gtest.h>
 

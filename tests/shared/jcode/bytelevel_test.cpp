@@ -1,5 +1,5 @@
+#include "shared/jcode/char_records.h"
 #include "shared/jcode/jcode.h"
-#include "shared/jcode/records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "shared/codepage.h"
-#include "shared/fileops.h"
+#include "shared/base/codepage.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/jcode_files.h"
-#include "shared/log.h"
-#include "tests/shared/scripted_ui.h"
+#include "shared/runtime/log.h"
 #include "test_util.h"
+#include "tests/shared/scripted_ui.h"
 
 #include <gtest/gtest.h>
 

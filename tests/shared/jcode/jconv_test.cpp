@@ -1,4 +1,4 @@
-#include "shared/fileops.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/jcode.h"
 #include "test_util.h"
 

@@ -1,8 +1,8 @@
-#include "shared/codepage.h"
+#include "shared/base/codepage.h"
+#include "shared/files/fileops.h"
 #include "shared/jcode/internal.h"
 #include "shared/jcode/jcode.h"
-#include "shared/log.h"
-#include "shared/fileops.h"
+#include "shared/runtime/log.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

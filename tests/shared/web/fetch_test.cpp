@@ -1,6 +1,5 @@
 #include "netlib/loopback_http.h"
-#include "shared/codepage.h"
-#include "shared/log.h"
+#include "shared/base/codepage.h"
 #include "shared/web/fetch.h"
 #include "shared/web/sites.h"
 #include "test_util.h"

@@ -1,6 +1,6 @@
-#include "shared/libload.h"
-#include "tests/shared/scripted_ui.h"
+#include "shared/runtime/libload.h"
 #include "test_util.h"
+#include "tests/shared/scripted_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "netlib/loopback_http.h"
+#include "shared/runtime/sha256.h"
 #include "shared/web/package_install.h"
-#include "shared/web/sha256.h"
 #include "test_util.h"
 #include "web_env.h"
 

@@ -1,5 +1,5 @@
 #include "netlib/loopback_http.h"
-#include "shared/web/sha256.h"
+#include "shared/runtime/sha256.h"
 #include "shared/web/verified_download.h"
 #include "test_util.h"
 #include "tls_file_server.h"
