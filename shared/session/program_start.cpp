@@ -14,10 +14,6 @@ namespace trv {
 
 namespace {
 
-bool starts_with_nocase(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && Str_UCase(s.substr(0, prefix.size())) == Str_UCase(prefix);
-}
-
 std::string joined(const std::vector<std::string>& words) {
     std::string out;
     for (const auto& w : words)
@@ -46,7 +42,7 @@ bool shell_builtin(const std::string& name) {
 
 bool Is_Address(const std::string& s, bool any_case) {
     for (const char* p : {"http://", "https://", "file://", "ftp://"})
-        if (any_case ? starts_with_nocase(s, p) : s.rfind(p, 0) == 0) return true;
+        if (any_case ? Str_Find(s, p, 0, true) == 0 : s.rfind(p, 0) == 0) return true;
     return false;
 }
 
