@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: K3614 --send-spool\n"
     "       K3614 --send TO SUBJECT FILE...   (body on standard input)\n"
-    "       K3614 --read MAIL.eml\n";
+    "       K3614 --read MAIL.eml         (fields, then File: lines, then a line\n"
+    "                                      \"Body:\" and the body to the end)\n";
 
 std::string Joined(const std::string& entries) {
     std::string out = entries;
@@ -91,13 +92,15 @@ int Read(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         err << "K3614: no mail read from " << args[1] << "\n";
         return 1;
     }
+    // The body comes last, after a line "Body:" of its own, and runs to the
+    // end as it is: no line of it can pass for a field or an attachment.
     out << "Subject: " << f.subject << "\n"
-        << "From: " << f.sender << "\n"
+        << "From: " << Joined(f.sender) << "\n"
         << "To: " << Joined(f.to) << "\n"
         << "Cc: " << Joined(f.cc) << "\n"
-        << "Date: " << f.date1 << (f.date2.empty() ? "" : " ") << f.date2 << "\n"
-        << "Body: " << f.body << "\n";
+        << "Date: " << f.date1 << (f.date2.empty() ? "" : " ") << f.date2 << "\n";
     for (const std::string& file : f.files) out << "File: " << file << "\n";
+    out << "Body:\n" << f.body;
     return 0;
 }
 
