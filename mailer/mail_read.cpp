@@ -191,8 +191,15 @@ std::string Mail_Safe_FileName(const std::string& raw) {
 std::optional<std::vector<std::string>> ReadMail_Bytes(const std::string& bytes, const std::string& headers,
                                                       const std::string& folder) {
     Gmime_Once();
-    if (bytes.empty()) return std::nullopt;
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+    // A first line that continues no header (it starts with a blank) would
+    // stop GMime's parser at once; it belongs to no field and is skipped.
+    std::size_t skip = 0;
+    while (skip < bytes.size() && (bytes[skip] == ' ' || bytes[skip] == '\t')) {
+        auto nl = bytes.find('\n', skip);
+        skip = nl == std::string::npos ? bytes.size() : nl + 1;
+    }
+    if (skip >= bytes.size()) return std::nullopt;
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data() + skip, bytes.size() - skip);
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* msg = g_mime_parser_construct_message(parser, nullptr);
     g_object_unref(parser);

@@ -103,6 +103,9 @@ save("raw_padded_jis_words",
      "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\n\r\n".encode()
      + "見積書をお送りします。\r\n".encode("iso-2022-jp"))
 
+save("raw_first_line_continuation",
+     " continued from nowhere\r\nFrom: a@example.test\r\nTo: b@example.test\r\nSubject: s\r\n\r\nbody\r\n")
+
 save("raw_first_header_folded",
      "Subject:\r\n folded first line\r\nFrom: a@example.test\r\nTo: b@example.test\r\n"
      "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nbody\r\n")
