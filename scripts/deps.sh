@@ -9,7 +9,7 @@ libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgmime-3.0-dev
 libmagick++-6.q16-dev
 ghostscript libtiff-tools qpdf cups cups-client cups-bsd cups-filters xdg-utils fonts-ipafont-gothic
 poppler-utils xvfb xauth xclip xdotool python3 python3-aiosmtpd dovecot-pop3d curl
-libemail-mime-perl libmime-tools-perl openssl file binutils iproute2 time
+libemail-mime-perl libmime-tools-perl postfix openssl file binutils iproute2 time
 lintian dpkg-dev man-db
 libreoffice-writer libreoffice-calc"
 
@@ -25,6 +25,12 @@ echo "installing:$missing"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# Postfix is for the mail tests, which run private instances with their own
+# configuration: the machine's own instance stays unconfigured and unstarted.
+case " $missing " in
+  *" postfix "*)
+    echo "postfix postfix/main_mailer_type select No configuration" | $SUDO debconf-set-selections ;;
+esac
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
 $SUDO apt-get install -y -qq --no-install-recommends $missing
