@@ -2,6 +2,7 @@
 // limits of RFC 5322.
 #include "mail_servers.h"
 #include "mailer/mail_compose.h"
+#include "mailer/mail_read.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ TEST(Compose, HeadersWithinLimitsAndReadBackAsWritten) {
         {std::string(1215, 'x'), "no blank in the subject\n", false},
         {"=?utf-8?q?not_an_encoded_word?= as typed", "literal word\n", true},
         {"日本語とEnglishが混在する件名 " + words.substr(0, 200), "本文\n", false},
+        {"【見積】２０２４年度 御見積書の送付について", "本文\n", false},
+        {"日本語とEnglishが混在する件名のテストです、長いので折り返されます", "本文\n", false},
     };
     for (const Case& c : cases) {
         trv::MailDraft d;
@@ -63,6 +66,10 @@ TEST(Compose, HeadersWithinLimitsAndReadBackAsWritten) {
         EXPECT_LE(Longest_Line(mail), 998u) << c.subject.substr(0, 20);
         std::ofstream(dir / "m.eml", std::ios::binary) << mail;
         EXPECT_EQ(Python_Reads(dir / "m.eml"), c.subject + "\n---\n" + c.body) << mail.substr(0, 400);
+        // Our own reader reads what we sent: no subject comes back cut.
+        auto entries = trv::ReadMail_Bytes(mail, "subject:", dir.str());
+        ASSERT_TRUE(entries.has_value());
+        EXPECT_EQ(entries->front(), "Subject: " + c.subject);
     }
 }
 
