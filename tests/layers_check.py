@@ -35,8 +35,6 @@ PUBLIC = re.compile(r"^(faxlib|utillib|netlib)/include/")
 KNOWN_CYCLES = [
     ["converter/gs_engine", "converter/imaging_kit"],
     ["converter/conversion_run", "converter/mail_start"],
-    ["mailer/bsmtp_settings", "mailer/mail_lists"],
-    ["mailer/bsmtp_send", "mailer/bsmtp_spool"],
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE = (".h", ".hpp", ".c", ".cpp")

@@ -34,7 +34,7 @@ TEST(InstallSettings, TheMachineDecisionNeverReadsTheUsersFile) {
     trv_test::TempDir d;
     const trv_test::InstallSources both{"both files", false, true, true, false, false, false, "user", "user"};
     trv_test::Apply_Install_Sources(both, d, "PRINT_SYSTEM_USERS", [](const std::string& s) {
-        return s == "user" ? "1" : "0";
+        return std::string(s == "user" ? "1" : "0");
     });
     EXPECT_EQ(Install_Setting(kSetPrintSystemUsers, "0"), "1");
     EXPECT_EQ(Install_Setting_Machine(kSetPrintSystemUsers, "0"), "0");
