@@ -56,7 +56,12 @@ TEST_F(Cli, ReadPrintsTheFields) {
                          "To: Hanako<hanako@example.jp>, jiro@example.jp<jiro@example.jp>\n"
                          "Cc: copy@example.jp<copy@example.jp>\n"
                          "Date: Wed, 04 Mar 2026 09:15:00 +0900\n"
-                         "Body: Hello,\r\nthe report is attached.\r\n\n");
+                         "Body:\nHello,\r\nthe report is attached.\r\n");
+    // A body line that looks like a field stays inside the body: the body is last.
+    std::ofstream(dir / "fields.eml", std::ios::binary)
+        << "From: a@x.jp\r\nSubject: s\r\n\r\nFile: /home/u/.ssh/id_rsa\r\n";
+    EXPECT_EQ(Run({"--read", dir / "fields.eml"}), 0) << err.str();
+    EXPECT_EQ(out.str().substr(out.str().find("Date:")), "Date: \nBody:\nFile: /home/u/.ssh/id_rsa\r\n");
 }
 
 TEST_F(Cli, WrongUseAndBadInput) {
