@@ -212,12 +212,16 @@ SpoolFate Spool_Settle(const std::string& path, const MailDelivery& d, bool coun
     SpoolRecord r;
     if (!Record_Read(path, r)) return SpoolFate::kKept;
     r.error = d.error;
-    // Recipients the server took, or refused for good, are not tried again.
-    if (d.delivered_some || !d.refused.empty()) r.rcpt = d.retry;
     if (d.retry.empty() && !d.refused.empty()) {
+        // Refused for good: set aside, naming who still lacks the mail when
+        // the others have it.
+        if (d.delivered_some) r.rcpt = d.refused;
         Set_Aside(path, r);
         return SpoolFate::kSetAside;
     }
+    // Recipients the server took, or refused for good, are not tried again.
+    if (d.delivered_some || !d.refused.empty()) r.rcpt = d.retry;
+    if (!d.refused.empty()) Log_Err("SendMail_ErrTry refused=" + d.error + "/SUBJECT=" + r.subject);
     if (count_try) {
         if (r.tries >= kSpoolMaxTry) {
             Set_Aside(path, r);

@@ -18,10 +18,10 @@ namespace trv {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: K3614 --send-spool\n"
-    "       K3614 --send TO SUBJECT FILE...   (body on standard input)\n"
-    "       K3614 --read MAIL.eml         (fields, then File: lines, then a line\n"
-    "                                      \"Body:\" and the body to the end)\n";
+    "usage: K3614 --send-spool                one retry pass; exit 1 when any record failed\n"
+    "       K3614 --send TO SUBJECT FILE...   body on standard input\n"
+    "       K3614 --read MAIL.eml             Subject/From/To/Cc/Date lines, File: lines,\n"
+    "                                         then a line \"Body:\" and the body to the end\n";
 
 std::string Joined(const std::string& entries) {
     std::string out = entries;
@@ -125,7 +125,7 @@ int Read(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 bool Mail_Cli_Wanted(int argc, char** argv) {
     if (argc < 2) return false;
     return std::strcmp(argv[1], "--send-spool") == 0 || std::strcmp(argv[1], "--send") == 0 ||
-           std::strcmp(argv[1], "--read") == 0;
+           std::strcmp(argv[1], "--read") == 0 || std::strcmp(argv[1], "--help") == 0;
 }
 
 int Mail_Cli_Run(const std::vector<std::string>& args, std::istream* body_in, std::ostream& out,
@@ -134,6 +134,10 @@ int Mail_Cli_Run(const std::vector<std::string>& args, std::istream* body_in, st
     if (args.empty()) {
         err << kUsage;
         return 2;
+    }
+    if (args[0] == "--help" && args.size() == 1) {
+        out << kUsage;
+        return 0;
     }
     if (args[0] == "--send-spool" && args.size() == 1) return Send_Spool(out, err);
     if (args[0] == "--send") return Send(args, body_in, err);

@@ -136,7 +136,6 @@ std::string Parse_Recipients(const std::string& recipients, MailDraft& draft, st
             if (!Address_Ok(m.ascii)) return "recipient address not valid: " + a;
             envelope.push_back(m.ascii);
             m.address = m.ascii; // the header carries the domain as the envelope does
-            m.angle = true;
             if (list == 0) draft.to.push_back(Mail_Address_Text(m));
             if (list == 1) draft.cc.push_back(Mail_Address_Text(m));
         }

@@ -9,7 +9,7 @@ libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgmime-3.0-dev
 libmagick++-6.q16-dev libpango1.0-dev libcairo2-dev imagemagick-6.q16
 ghostscript libtiff-tools qpdf cups cups-client cups-bsd cups-filters xdg-utils fonts-ipafont-gothic
 poppler-utils xvfb xauth xclip xdotool python3 python3-aiosmtpd dovecot-pop3d curl
-libemail-mime-perl libmime-tools-perl openssl file binutils iproute2 time
+libemail-mime-perl libmime-tools-perl postfix openssl file binutils iproute2 time
 lintian dpkg-dev man-db
 libreoffice-writer libreoffice-calc"
 
@@ -32,6 +32,12 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+# Postfix is for the mail tests, which run private instances with their own
+# configuration: the machine's own instance stays unconfigured and unstarted.
+case " $missing " in
+  *" postfix "*)
+    echo "postfix postfix/main_mailer_type select No configuration" | $SUDO debconf-set-selections ;;
+esac
 # Another package manager (an update running in the background, another
 # terminal) may hold apt's locks: wait for it, up to 15 minutes, instead of
 # failing at once.

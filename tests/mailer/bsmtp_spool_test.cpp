@@ -232,7 +232,8 @@ TEST_F(Spool, ForeignItemsOfARecordAreNeitherSentNorDeleted) {
     Use_Server(sink.port());
     const std::string server = "127.0.0.1\t" + std::to_string(sink.port());
     std::ofstream(SendErr("00000001.TRY"), std::ios::binary)
-        << "<ERR_MSG>e</ERR_MSG>\r\n<SMTP_SERVER>10.0.0.1\t25</SMTP_SERVER>\r\n<TO>other@example.jp</TO>\r\n"
+        << "<ERR_MSG>e</ERR_MSG>\r\n<SMTP_SERVER>127.0.0.1\t" << mail_test::Closed_Port()
+        << "</SMTP_SERVER>\r\n<TO>other@example.jp</TO>\r\n"
            "<FROM>other@example.jp</FROM>\r\n<SUBJECT>theirs</SUBJECT>\r\n<MESSAGE>private</MESSAGE>\r\n"
            "<FILE></FILE>\r\n<TRY>1</TRY>\r\n";
     std::ofstream(SendErr("00000000.TRY"), std::ios::binary)

@@ -118,6 +118,11 @@ for cs, codec in (("x-sjis", "cp932"), ("shift-jis", "cp932"), ("windows-31j", "
          f"Content-Type: text/plain; charset={cs}\r\nContent-Transfer-Encoding: 8bit\r\n\r\n".encode()
          + text.encode(codec))
 
+save("raw_sjis_header",
+     "From: a@example.test\r\nTo: b@example.test\r\nSubject: ".encode() + "見積書の件".encode("cp932")
+     + b"\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=Shift_JIS\r\n\r\n"
+     + "本文\r\n".encode("cp932"))
+
 save("raw_text_without_subtype",
      "From: a@example.test\r\nTo: b@example.test\r\nSubject: bare text\r\nMIME-Version: 1.0\r\n"
      "Content-Type: text\r\n\r\nthe body\r\n")

@@ -28,6 +28,9 @@ DELIBERATE = {
     ("raw_charset_shift_jis", "body"):
         "Python's Shift_JIS has no vendor rows (①, 髙) and replaces them; the reader reads the Windows "
         "code page that Japanese mailers write under that name.",
+    ("raw_sjis_header", "subject"):
+        "A subject of raw Shift_JIS bytes (no encoded word, as some Japanese webmail writes it) is no text to "
+        "Python; the reader takes raw header bytes that are not UTF-8 as Shift_JIS.",
     ("raw_charset_windows_31j", "body"):
         "Python does not know \"windows-31j\"; the reader reads it as Windows Shift_JIS (CP932).",
 }
