@@ -72,6 +72,11 @@ lpadmin -p HANDMADE -E -v k3621:/ -P /usr/share/trv/k3621.ppd || fail "the hand-
 
 # An ordinary user prints a text file and a PostScript job.
 home=$work/home
+# The account files are this namespace's copies: a lock file that a useradd
+# of this machine holds at this moment shows through the overlay, but is
+# none of theirs.
+rm -f /etc/passwd.lock /etc/group.lock /etc/shadow.lock /etc/gshadow.lock /etc/subuid.lock /etc/subgid.lock \
+      /etc/.pwd.lock
 useradd -m -d "$home" -s /bin/sh trvpkguser || fail "useradd failed"
 printf 'Plain text line\n日本語の行です\n' > "$home/memo.txt"
 cp "$src/examples/sample.ps" "$home/sample.ps"
