@@ -3,6 +3,7 @@
 #include "converter/session_link.h"
 #include "converter/startup.h"
 #include "shared/base/program_names.h"
+#include "shared/platform/fd_io.h"
 #include "shared/runtime/error_report.h"
 #include "shared/runtime/ui.h"
 
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
 
 int K3621_Main(int argc, char** argv) {
     App_Title_Set(kProgramConverter);
+    // A job cancelled while its output is written leaves no temporary beside it.
+    AtomicFile::RemoveTemporariesOnStop();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (!args.empty() && args[0] == "--session") return Session_Main();
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trv {
@@ -32,9 +33,10 @@ void Log_Err(const std::string& message, const std::string& path_in) {
     std::string path = path_in.empty() ? Log_Err_Path() : path_in;
     std::string bytes = Ansi_FromUtf8(Time_Str("yyyy/mm/dd-hh:nn:ss") + " - " + message) + "\r\n";
     Fd fd;
-    // Another program of the suite may be writing the same log: wait it out.
+    // The lines name the user's files and mails' subjects: the log is the
+    // user's alone. Another program of the suite may be writing it: wait it out.
     for (;;) {
-        fd = Fd_Open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        fd = Fd_Open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (!fd) {
             if (errno == EINTR || errno == EBUSY || errno == ETXTBSY) continue;
             return; // any other error: give up silently
@@ -42,6 +44,10 @@ void Log_Err(const std::string& message, const std::string& path_in) {
         if (::flock(fd.get(), LOCK_EX) == 0) break;
         if (errno != EINTR) return;
     }
+    // A log an earlier version left open to others is closed as it is written.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        (void)::fchmod(fd.get(), st.st_mode & 07700);
     (void)Fd_Write_All(fd.get(), bytes.data(), bytes.size()); // a failed log write is given up silently
 } // closing the descriptor releases the lock
 
@@ -57,7 +63,7 @@ void Log_Save(const std::string& message, const std::string& path_in) {
     }
     std::string::size_type slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) (void)Folder_Make(path.substr(0, slash));
-    (void)File_Replace_Atomic(path, Ansi_FromUtf8(message)); // a failed log write is given up silently
+    (void)File_Replace_Atomic(path, Ansi_FromUtf8(message), 0600); // a failed log write is given up silently
 }
 
 void Log_Save(long long number, const std::string& path) { Log_Save(std::to_string(number), path); }

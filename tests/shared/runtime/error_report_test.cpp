@@ -5,6 +5,10 @@
 #include "shared/runtime/log.h"
 #include "tests/shared/shared_env.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace trv;
 
 namespace {
@@ -64,4 +68,22 @@ TEST_F(Logs, MessageLogKeepsTheLastAndErrorLogAppends) {
     Log_Err("event", e);
     Log_Err(7, e);
     EXPECT_EQ(Read(e), "2024/01/31-09:08:07 - event\r\n2024/01/31-09:08:07 - 7\r\n");
+}
+
+// The logs name the user's files and mails: nobody else may read them, and a
+// log left readable by an earlier version is closed when next written.
+TEST_F(Logs, LogsAreTheUsersAlone) {
+    const mode_t old = ::umask(022);
+    const std::string m = dir / "m.LOG", e = dir / "e.ERR", wide = dir / "wide.ERR";
+    Log_Save("message", m);
+    Log_Err("event", e);
+    ASSERT_EQ(::close(::open(wide.c_str(), O_WRONLY | O_CREAT, 0644)), 0);
+    ASSERT_EQ(::chmod(wide.c_str(), 0644), 0);
+    Log_Err("event", wide);
+    ::umask(old);
+    for (const std::string& p : {m, e, wide}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << p;
+    }
 }
