@@ -6,7 +6,7 @@
 
 #include <Magick++.h>
 
-#include "converter/gs_engine.h"
+#include "converter/page_names.h"
 #include "shared/fileops.h"
 #include "shared/log.h"
 #include "shared/platform/fd_io.h"

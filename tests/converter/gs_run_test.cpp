@@ -2,6 +2,7 @@
 // the arguments the interpreter receives, and the files it leaves.
 #include "conv_fixtures.h"
 #include "converter/gs_engine.h"
+#include "converter/page_names.h"
 #include "converter/settings.h"
 #include "converter/startup.h"
 #include "shared/codepage.h"
@@ -188,6 +189,19 @@ TEST(PrintJob, AFailedConversionLeavesNoResultAndFails) {
     }
 }
 
+// A PDF job that holds no page fails with that reason and leaves no result.
+TEST(PrintJob, APdfJobWithoutPagesFails) {
+    conv_test::Root r;
+    const std::string zero = r.path("zero.pdf");
+    ASSERT_EQ(trv::Process_Run({"qpdf", "--empty", zero}).exit_code, 0);
+    int fd = ::open(zero.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(trv::K3621_Run({}, fd), 1);
+    ::close(fd);
+    EXPECT_NE(ErrLog(r).find("the print job is empty: its PDF holds no page"), std::string::npos) << ErrLog(r);
+    for (const std::string& f : conv_test::Files(r.work())) EXPECT_EQ(f.find(".PDF"), std::string::npos) << f;
+}
+
 // A user without a registered ID is told once, in the user's own folder:
 // nothing is written beside the program, and the job is converted.
 TEST(PrintJob, AnUnregisteredUserIsToldOnceInTheirOwnFolder) {
@@ -209,7 +223,7 @@ TEST(PrintJob, AnUnregisteredUserIsToldOnceInTheirOwnFolder) {
 // The machine's converter printer serves every user whose settings name none.
 TEST(PrintJob, TheMachinesPrinterUnlessTheUserChoseAnother) {
     conv_test::Root r;
-    trv_test::TempDir etc;
+    conv_test::EtcDir etc;
     ::setenv("TRV_ETC", etc.str().c_str(), 1);
     ASSERT_EQ(trv::File_Write_All(etc / "TRV_INSTALL.ini",
                                   "CIPHER_KEY=k\n" + std::string(trv::kSetOutputPrinter) + "=Old\n"),
