@@ -194,12 +194,6 @@ std::string run_from_stdin(GsJob& job, const std::string& first) {
         return {};
     }
 
-    int pdf_pages = -1;
-    if (pdf && Pdf_PageCount(job.psFile, "", pdf_pages) && pdf_pages == 0) {
-        Job_Error("the print job is empty: its PDF holds no page; the job is kept in " + job.psFile);
-        job.failed = true;
-        return {};
-    }
     if (job.nameMode == "手動") ask_name(job);
     if (!convert_ps(job.psFile, job.outFile, job)) {
         Job_Error("no output for " + job.outFile + "; the job is kept in " + job.psFile);

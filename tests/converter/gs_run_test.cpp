@@ -189,19 +189,6 @@ TEST(PrintJob, AFailedConversionLeavesNoResultAndFails) {
     }
 }
 
-// A PDF job that holds no page fails with that reason and leaves no result.
-TEST(PrintJob, APdfJobWithoutPagesFails) {
-    conv_test::Root r;
-    const std::string zero = r.path("zero.pdf");
-    ASSERT_EQ(trv::Process_Run({"qpdf", "--empty", zero}).exit_code, 0);
-    int fd = ::open(zero.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(trv::K3621_Run({}, fd), 1);
-    ::close(fd);
-    EXPECT_NE(ErrLog(r).find("the print job is empty: its PDF holds no page"), std::string::npos) << ErrLog(r);
-    for (const std::string& f : conv_test::Files(r.work())) EXPECT_EQ(f.find(".PDF"), std::string::npos) << f;
-}
-
 // A user without a registered ID is told once, in the user's own folder:
 // nothing is written beside the program, and the job is converted.
 TEST(PrintJob, AnUnregisteredUserIsToldOnceInTheirOwnFolder) {
