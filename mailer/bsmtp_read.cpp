@@ -36,7 +36,7 @@ void BSMTP_READ(const std::string& path, MailFields& out) {
     out = MailFields{};
     Bsmtp_Ensure_Loaded();
     const std::string folder = Bsmtp().temp_folder;
-    Dir_Make(folder);
+    (void)Bsmtp_Folder_Make(folder);
     auto entries = ReadMail(path, "subject:from:date:to:cc:bcc:", folder);
     if (!entries) return;
     for (const std::string& entry : *entries) {
