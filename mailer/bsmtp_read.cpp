@@ -27,7 +27,10 @@ std::string Entry_List(const std::string& value, bool sender) {
 
 std::string Mail_Entry(const std::string& text) {
     auto list = Mail_Address_List(text);
-    if (list.empty()) return "<" + Mail_Bare_Address(text) + ">";
+    if (list.empty()) {
+        const std::string bare = Mail_Bare_Address(text);
+        return bare + "<" + bare + ">";
+    }
     const MailAddress& a = list.front();
     return (a.name.empty() ? a.address : a.name) + "<" + a.address + ">";
 }

@@ -33,7 +33,6 @@ RANKS = [
 PUBLIC = re.compile(r"^(faxlib|utillib|netlib)/include/")
 # Cycles in the programs' units that are being cut now; each goes when its cut lands.
 KNOWN_CYCLES = [
-    ["converter/gs_engine", "converter/imaging_kit"],
     ["converter/conversion_run", "converter/mail_start"],
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
