@@ -2,6 +2,8 @@
 // The windows' side of the question interface: real message boxes and dialogs.
 #include "shared/ui.h"
 
+class QLocale;
+
 namespace trv {
 
 class QtUi : public UiPort {
@@ -24,5 +26,13 @@ bool Ui_Install_Windows();
 
 // Routes the platform clipboard to QClipboard (done by Ui_Install_Windows).
 void Clipboard_Install_Qt();
+
+// Qt's own texts (standard buttons, file dialogs) in Japanese when `locale`
+// is Japanese and Qt's translations are installed. True when loaded.
+bool Qt_Texts_Install(const QLocale& locale);
+
+// Enter on a focused push or tool button presses it, as Space does (for the
+// whole application).
+void Enter_Presses_Buttons();
 
 } // namespace trv
