@@ -7,6 +7,7 @@
 #include "mailer/mail_client.h"
 #include "mailer/mail_lists.h"
 #include "shared/dialogs/forms.h"
+#include "shared/dialogs/pop_pwd.h"
 #include "shared/dialogs/pop_txt.h"
 #include "shared/fileops.h"
 #include "shared/install_settings.h"
@@ -282,16 +283,10 @@ void MAPI::Pwd_DoubleClick() {
         pwd_->setEchoMode(QLineEdit::Password);
         return;
     }
-    const QString word = q(Install_Setting(kSetMailUnmask, "mosqid"));
-    for (;;) {
-        std::string typed;
-        if (!Ui().Input("パスワード", "パスワード", typed, true)) return;
-        if (q(typed).compare(word, Qt::CaseInsensitive) == 0) {
-            pwd_->setEchoMode(QLineEdit::Normal);
-            return;
-        }
-        Msg_Box("パスワードが違います!");
-    }
+    // The password window: masked, and no way to the clipboard.
+    Pop_PWD ask(this);
+    if (ask.Main_Check(Install_Setting(kSetMailUnmask, "mosqid"), true, "パスワード", true))
+        pwd_->setEchoMode(QLineEdit::Normal);
 }
 
 void MAPI::Outlook_Click() {
