@@ -35,12 +35,27 @@ void delete_base(const std::string& folder, const std::string& base, const std::
         if (folder + n != keep) File_del(folder + n);
 }
 
-// Removes the PostScript, trashes the output and deletes the other files of
-// its base names. An output the wastebasket did not take stays where it is:
-// deleting it outright would leave the user no way back.
+// An image output of several pages is one file a page: "<base>_2<ext>",
+// "<base>_3<ext>" ... beside the first, as the interpreter and the imaging
+// kit write them. Only image outputs have them, so a document's "x_2.PDF"
+// of the user's own is never taken for one.
+std::vector<std::string> page_files(const std::string& path) {
+    const std::string ext = Str_UCase(Path_Split(path).ext);
+    std::vector<std::string> pages;
+    bool paged = false;
+    for (const char* e : {".PNG", ".JPG", ".JPEG", ".BMP", ".PCX", ".GIF"}) paged = paged || ext == e;
+    if (!paged) return pages;
+    for (int n = 2; File_Exist(Gs_PagePath(path, n)); ++n) pages.push_back(Gs_PagePath(path, n));
+    return pages;
+}
+
+// Removes the PostScript, trashes the output (with its further pages) and
+// deletes the other files of its base names. An output the wastebasket did
+// not take stays where it is: deleting it outright would leave the user no way back.
 void remove_result(const ResultView& v, const ConverterSettings& s) {
     const std::string path = Result_Path(v, s);
     if (!v.psFile.empty()) File_del(v.psFile);
+    for (const std::string& page : page_files(path)) (void)File_Trash(page);
     const std::string keep = File_Trash(path) == 1 ? std::string() : path;
     delete_base(s.WorkFolder, Path_Split(v.name).base, keep);
     if (v.firstBase != Path_Split(v.name).base) delete_base(s.WorkFolder, v.firstBase, keep);
@@ -114,8 +129,12 @@ int Reconvert(ResultView& v, ConverterSettings& s, const std::string& listFormat
     }
     v.outFile = output;
     v.name = Path_FileName(output);
-    status = "変換終了 " + Size_Text(File_Size(output));
+    status = Reconvert_Status(v, s);
     return 1;
+}
+
+std::string Reconvert_Status(const ResultView& v, const ConverterSettings& s) {
+    return "変換終了 " + Size_Text(File_Size(Result_Path(v, s)));
 }
 
 std::string Rename_Target(const std::string& current, const std::string& answer) {
@@ -163,8 +182,6 @@ std::string Mail_JobLine(const ResultView& v, const ConverterSettings& s) {
     const std::string to = s.MailToCheck == 1 ? s.MailTo : std::string();
     return Result_Path(v, s) + "/" + to + "/" + v.name + "/" + v.name + "/TRUE//";
 }
-
-std::string Mail_Program() { return Exe_Folder() + "K3614"; }
 
 int Result_Mail(const ResultView& v, const ConverterSettings& s, std::string& status) {
     if (!File_Exist(Result_Path(v, s))) return 0;

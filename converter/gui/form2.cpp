@@ -6,6 +6,7 @@
 
 #include "converter/board_link.h"
 #include "converter/gs_engine.h"
+#include "converter/mail_start.h"
 #include "converter/pdf_concat.h"
 #include "converter/settings.h"
 #include "converter/shortcuts.h"
@@ -172,11 +173,7 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     mailSet->setObjectName("Command5");
     grid->addWidget(mailSet, r++, 4);
     connect(mailSet, &QPushButton::clicked, this, [this] {
-        ProcessOptions o;
-        o.wait = false;
-        std::string k3614 = Exe_Folder() + "K3614";
-        if (!File_Exist(k3614)) k3614 = Which("K3614");
-        if (k3614.empty() || !Process_Run({k3614}, o).started) status_->showMessage("K3614 がありません");
+        if (Start_K3614_Settings() == 0) status_->showMessage("K3614 がありません");
         else status_->showMessage("K3614: メール送信の設定画面を開きます");
     });
 
@@ -222,6 +219,8 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     w->addWidget(new QLabel(" BBS 名", wf), 3, 3);
     w->addWidget(bbsName_, 3, 4);
     grid->addWidget(wf, r++, 0, 1, 5);
+    // The board's frame is kept (its values travel with the settings) but not shown.
+    wf->setVisible(false);
     connect(login, &QPushButton::clicked, this, &Form2::BoardLogin_Click);
     connect(index, &QPushButton::clicked, this, &Form2::BoardIndex_Click);
 
@@ -332,8 +331,9 @@ void Form2::Save_Click() {
     s.PdfView = pdfView_->isChecked() ? 1 : 0;
     s.FileDate = fileDate_->isChecked() ? 1 : 0;
     s.PdfAngoSoft = text_of(ango_);
-    // The board's "有効" is saved as it is shown: forcing 0 here would make
-    // the visible check box a switch that never sticks.
+    // The board's frame is not shown and saving turns the board off: "Mail"
+    // hands results to the board only while a settings file written by other
+    // means says so.
     const ConverterSettings board = board_values();
     s.WfCgi = board.WfCgi;
     s.WfUser = board.WfUser;
@@ -342,7 +342,7 @@ void Form2::Save_Click() {
     s.BbsType = board.BbsType;
     s.BbsId = board.BbsId;
     s.BbsPosition = board.BbsPosition;
-    s.WfMain = board.WfMain;
+    s.WfMain = 0;
     const std::string path = Settings_Path(Trv_Folders().user);
     std::string problem;
     if (SaveSettings(s, path) != 0) problem = "設定を保存できません: " + path;

@@ -108,9 +108,10 @@ TEST_F(MainWindowPdf, SecurityMenuProtectsUpperCasePdfOutputs) {
     const std::string shown = "Doc.PDF = " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")) + " Security OK";
     EXPECT_EQ(status(), shown);
     EXPECT_FALSE(opens_without_password(work + "Doc.PDF"));
-    // The menu on an already protected output: unprotected, then protected again.
+    // The menu on an already protected output: unprotected, then protected
+    // again; the status gives the size of the file as it is now.
     menu("セキュリティ")->trigger();
-    EXPECT_EQ(status(), "Security OK");
+    EXPECT_EQ(status(), "Doc.PDF = " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")) + " Security OK");
     EXPECT_EQ(pdf_test::PageTexts(work + "Doc.PDF", "u"), "P1|P2|");
     const std::string enc = pdf_test::ShowEncryption(work + "Doc.PDF", "u");
     EXPECT_NE(enc.find("print high resolution: allowed"), std::string::npos) << enc;
@@ -145,7 +146,7 @@ TEST_F(MainWindowPdf, SecurityMenuWithoutASetUpAsksThroughTheWindow) {
         });
         menu("セキュリティ")->trigger();
         EXPECT_TRUE(seen);
-        EXPECT_EQ(status(), "Security OK");
+        EXPECT_EQ(status(), "Doc.PDF = " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")) + " Security OK");
         if (std::string(button) == "Command_Close") {
             EXPECT_EQ(pdf_test::ReadFile(work + "Doc.PDF"), before);
         }
@@ -165,8 +166,8 @@ TEST_F(MainWindowPdf, AReconvertedPdfIsProtectedAsTheShownOneWas) {
     w = std::make_unique<trv::Form1>(v, s, false);
     w->ShowResult();
     QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
-    EXPECT_EQ(status().rfind("変換終了 ", 0), 0u) << status();
-    EXPECT_NE(status().find(" Security OK"), std::string::npos) << status();
+    // The size shown is the protected file's.
+    EXPECT_EQ(status(), "変換終了 " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")) + " Security OK");
     EXPECT_FALSE(opens_without_password(work + "Doc.PDF"));
     EXPECT_EQ(pdf_test::Pages(work + "Doc.PDF"), -1);  // qpdf cannot even count without the password
 }
