@@ -78,7 +78,21 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     auto* bar = new QMenuBar(this);
     grid->setMenuBar(bar);
     int r = 0;
+    build_top_rows(grid, r);
+    build_conversion_frame(grid, r);
+    build_program_rows(grid, r);
+    build_board_frame(grid, r);
+    status_ = new QStatusBar(this);
+    status_->setObjectName("StatusBar1");
+    status_->setSizeGripEnabled(false);
+    grid->addWidget(status_, r++, 0, 1, 5);
+    // Enter in a box does not save or close the window.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    build_menus(bar);
+}
 
+// The Send To frame with "保存" and "閉", the output folder and the printer.
+void Form2::build_top_rows(QGridLayout* grid, int& r) {
     auto* sendToBox = new QGroupBox(this);
     auto* sendToLay = new QGridLayout(sendToBox);
     sendToLay->addWidget(new QLabel(" MSエクスプローラ 「送る」", sendToBox), 0, 0);
@@ -95,6 +109,13 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     grid->addWidget(sendToBox, r, 0, 1, 3);
     grid->addWidget(save, r, 3);
     grid->addWidget(close, r++, 4);
+    connect(save, &QPushButton::clicked, this, &Form2::Save_Click);
+    connect(close, &QPushButton::clicked, this, &QDialog::hide);
+    connect(sendTo_, &QPushButton::clicked, this, [this] {
+        std::string caption = sendTo_->text().toStdString();
+        (void)RegisterSendTo(caption, main_ ? main_->windowTitle().toStdString() : Program_Name() + " TIF PDF");
+        sendTo_->setText(QString::fromStdString(caption));
+    });
 
     folder_ = new QLineEdit(this);
     folder_->setObjectName("Text1_0");
@@ -109,14 +130,15 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     printer_->setObjectName("Text2");
     grid->addWidget(new ClickLabel(" 出力プリンタ *", this, [this] { Printer_Click(); }), r, 0);
     grid->addWidget(printer_, r++, 1, 1, 4);
+}
 
+// "変換属性の指定": name mode, format, compression, resolution, colour, input method, dated names.
+void Form2::build_conversion_frame(QGridLayout* grid, int& r) {
     auto* frame = new QGroupBox("変換属性の指定", this);
     frame->setObjectName("Frame2");
     auto* f = new QGridLayout(frame);
     nameMode_ = list(frame, "Combo1", {"自動", "手動"});
-    format_ = new QComboBox(frame);
-    format_->setObjectName("Combo2");
-    for (const char* x : {"PDF", "PDFimg", "TIF", "JPG", "PNG", "BMP", "GIF"}) format_->addItem(x);
+    format_ = list(frame, "Combo2", {"PDF", "PDFimg", "TIF", "JPG", "PNG", "BMP", "GIF"});
     compression_ = list(frame, "Combo3", {"G4", "G3", "PB"});
     resolution_ = list(frame, "Combo4", {"200", "204", "300", "400"});
     colour_ = list(frame, "Combo5", {"mono", "color"});
@@ -135,7 +157,10 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     f->addWidget(fileDate_, 3, 0, 1, 2);
     grid->addWidget(frame, r++, 0, 1, 5);
     connect(format_, &QComboBox::activated, this, [this] { format_changed(); });
+}
 
+// The programs: the PDF security tool, the viewer, the mail recipient and the mail sender's settings.
+void Form2::build_program_rows(QGridLayout* grid, int& r) {
     ango_ = new QLineEdit(this);
     ango_->setObjectName("PDF_ANGO_SOFT_");
     grid->addWidget(new ClickLabel(" PDF Security*", this, [this] {
@@ -176,8 +201,11 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
         if (Start_K3614_Settings() == 0) status_->showMessage("K3614 がありません");
         else status_->showMessage("K3614: メール送信の設定画面を開きます");
     });
+}
 
-    // The workflow board: where "Mail" hands a result over when "有効" is on.
+// The workflow board: where "Mail" hands a result over while the settings
+// file says so. The frame is kept (its values travel with the settings) but not shown.
+void Form2::build_board_frame(QGridLayout* grid, int& r) {
     auto* wf = new QGroupBox("WF BBS 転送 UpLoad *起動", this);
     wf->setObjectName("Frame1");
     auto* w = new QGridLayout(wf);
@@ -219,25 +247,12 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     w->addWidget(new QLabel(" BBS 名", wf), 3, 3);
     w->addWidget(bbsName_, 3, 4);
     grid->addWidget(wf, r++, 0, 1, 5);
-    // The board's frame is kept (its values travel with the settings) but not shown.
     wf->setVisible(false);
     connect(login, &QPushButton::clicked, this, &Form2::BoardLogin_Click);
     connect(index, &QPushButton::clicked, this, &Form2::BoardIndex_Click);
+}
 
-    status_ = new QStatusBar(this);
-    status_->setObjectName("StatusBar1");
-    status_->setSizeGripEnabled(false);
-    grid->addWidget(status_, r++, 0, 1, 5);
-
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &Form2::Save_Click);
-    connect(close, &QPushButton::clicked, this, &QDialog::hide);
-    connect(sendTo_, &QPushButton::clicked, this, [this] {
-        std::string caption = sendTo_->text().toStdString();
-        (void)RegisterSendTo(caption, main_ ? main_->windowTitle().toStdString() : Program_Name() + " TIF PDF");
-        sendTo_->setText(QString::fromStdString(caption));
-    });
-
+void Form2::build_menus(QMenuBar* bar) {
     connect(bar->addAction("【GS-Setup】"), &QAction::triggered, this, [this] {
         Pop_GS gs(this);
         gs.Main();
