@@ -150,7 +150,9 @@ std::string Rename_Target(const std::string& current, const std::string& answer)
 
 int RenameOutput(ResultView& v, const ConverterSettings& s) {
     std::string answer = v.name;
-    if (!Ui().Input("", "ファイル名の変更", answer, false)) return 0;
+    // The input method as the settings say: on for Japanese names, off for ASCII ones.
+    const InputMode mode = s.NameFep == "日本語" ? InputMode::Kanji : InputMode::Direct;
+    if (!Ui().Input("", "ファイル名の変更", answer, mode)) return 0;
     const std::string target = Rename_Target(v.name, answer);
     if (target.empty() || target == v.name) return 0;
     const std::string to = s.WorkFolder + target;
@@ -207,6 +209,9 @@ int Result_Mail(const ResultView& v, const ConverterSettings& s, std::string& st
     return 1;
 }
 
+// The kinds the converter writes, then every file.
+constexpr const char* kSaveFilter = "(*.PDF)|*.PDF|(*.TIF)|*.TIF|(*.JPG)|*.JPG|(*.BMP)|*.BMP|すべて(*.*)|*.*";
+
 int Result_Save(const ResultView& v, ConverterSettings& s, const std::string& settingsPath, std::string& status) {
     const std::string path = Result_Path(v, s);
     if (!File_Exist(path)) {
@@ -215,7 +220,7 @@ int Result_Save(const ResultView& v, ConverterSettings& s, const std::string& se
     }
     if (s.SaveFolder.empty()) s.SaveFolder = Path_Folder(path) + "/";
     std::string chosen;
-    if (!Ui().SaveFileName("", Folder_Slash(s.SaveFolder) + v.name, chosen) || chosen.empty()) return 0;
+    if (!Ui().SaveFileName("", Folder_Slash(s.SaveFolder) + v.name, kSaveFilter, chosen) || chosen.empty()) return 0;
     const PathParts c = Path_Split(chosen);
     const std::string folder = Folder_Slash(c.folder.empty() ? s.SaveFolder : c.folder);
     const std::string target = folder + c.base + Path_Split(path).ext;

@@ -141,7 +141,7 @@ void ask_name(GsJob& job) {
     if (!Ui().Interactive()) return;
     for (;;) {
         std::string chosen;
-        if (Ui().SaveFileName("", job.outFile, chosen) && !Str_Trim(chosen, kWhiteSpace).empty()) {
+        if (Ui().SaveFileName("", job.outFile, "", chosen) && !Str_Trim(chosen, kWhiteSpace).empty()) {
             PathParts p = Path_Split(chosen);
             job.outFile = p.ext.empty() ? chosen + Path_Split(job.outFile).ext : chosen;
         }

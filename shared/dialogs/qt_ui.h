@@ -10,8 +10,9 @@ class QtUi : public UiPort {
 public:
     Answer Message(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                    Answer default_answer) override;
-    bool Input(const std::string& prompt, const std::string& title, std::string& value, bool masked) override;
-    bool SaveFileName(const std::string& title, const std::string& start, std::string& chosen) override;
+    bool Input(const std::string& prompt, const std::string& title, std::string& value, InputMode mode) override;
+    bool SaveFileName(const std::string& title, const std::string& start, const std::string& filter,
+                      std::string& chosen) override;
     bool OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
                       std::string& chosen) override;
     bool BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) override;

@@ -261,6 +261,22 @@ TEST_F(MainWindow, SaveWritesTheCopyUnderTheOutputsExtension) {
     ui.texts = {there / "b.txt"};
     QTest::mouseClick(child<QPushButton>("Command1_2"), Qt::LeftButton);
     EXPECT_TRUE(trv::File_Exist(there / "b.PDF"));
+    EXPECT_EQ(ui.filters, std::vector<std::string>{
+                              "(*.PDF)|*.PDF|(*.TIF)|*.TIF|(*.JPG)|*.JPG|(*.BMP)|*.BMP|すべて(*.*)|*.*"});
+}
+
+// The rename window's input method follows "NAME FEP".
+TEST_F(MainWindow, RenameTurnsTheInputMethodAsTheSettingsSay) {
+    const std::pair<const char*, trv::InputMode> cases[] = {{"日本語", trv::InputMode::Kanji},
+                                                            {"ASCII", trv::InputMode::Direct}};
+    for (const auto& [fep, mode] : cases) {
+        SCOPED_TRACE(fep);
+        s.NameFep = fep;
+        open("a.PDF");
+        ui.modes.clear();
+        QTest::mouseClick(child<QPushButton>("Command3"), Qt::LeftButton);
+        EXPECT_EQ(ui.modes, std::vector<trv::InputMode>{mode});
+    }
 }
 
 TEST_F(MainWindow, ReconvertToPdfImgThroughTheList) {
