@@ -6,9 +6,9 @@
 
 #include <Magick++.h>
 
-#include "converter/gs_engine.h"
 #include "converter/imaging_bmp.h"
 #include "converter/imaging_gif.h"
+#include "converter/page_names.h"
 #include "shared/fileops.h"
 #include "shared/log.h"
 #include "shared/platform/fd_io.h"

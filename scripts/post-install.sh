@@ -16,8 +16,7 @@ fi
 cat <<'MSG'
 K3621 is installed. With CUPS running (sudo service cups start on a machine
 without a desktop), add the converter's printer:
-    sudo k3621-setup-printer            # printer "K3621" for every user
-    sudo k3621-setup-printer --require-auth   # the same, and CUPS checks who prints
+    sudo k3621-setup-printer            # printer "K3621" for every user; CUPS checks who prints
 Then any ordinary user prints to it: lp -d K3621 -t "Title" FILE
 MSG
 exit 0
