@@ -4,6 +4,7 @@
 #include "converter/gs_engine.h"
 #include "converter/pdf_concat.h"
 #include "converter/mail_start.h"
+#include "converter/page_names.h"
 #include "converter/tif2pdf.h"
 #include "shared/fileops.h"
 #include "shared/platform/desktop.h"
