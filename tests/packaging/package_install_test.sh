@@ -48,7 +48,8 @@ cp /usr/share/cups/cups-files.conf.default /etc/cups/cups-files.conf
 echo "ErrorLog $work/cupsd.log" >> /etc/cups/cups-files.conf
 /usr/sbin/cupsd -f > "$work/cupsd.out" 2>&1 &
 cupsd=$!
-trap 'kill $cupsd 2>/dev/null || true' EXIT
+# The print server ends with this script, before its folder is removed.
+trap 'kill $cupsd 2>/dev/null; wait $cupsd 2>/dev/null || true' EXIT
 i=0
 until LC_ALL=C lpstat -r 2>/dev/null | grep -q 'is running'; do
   i=$((i + 1))
