@@ -229,7 +229,7 @@ std::string run_document(GsJob& job) {
         return {};
     }
     int rc = File_Write_All(job.wtrFile, Ansi_FromUtf8(job.workFolder + p.base + "." + job.format) + "\r\n");
-    if (rc != 0) (void)VB_Err_Errno(rc, job.wtrFile, "GsRunJob " + job.wtrFile, 0);
+    if (rc != 0) VB_Err(rc, Err_Description(rc), "GsRunJob " + job.wtrFile, 0);
     if (job.autoConvert == 1)
         (void)Document_Print(doc, job.printer);
     else
