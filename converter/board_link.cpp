@@ -3,6 +3,7 @@
 #include "shared/base/cipher.h"
 #include "shared/base/clock.h"
 #include "shared/base/codepage.h"
+#include "shared/base/text_search.h"
 #include "shared/base/url_text.h"
 #include "shared/files/fileops.h"
 #include "shared/platform/desktop.h"
@@ -43,9 +44,10 @@ std::string Board_Edit_Address(const ConverterSettings& s, int year) {
         return {};
     }
     std::string id = s.BbsId, flag = "0", year_text;
-    if (s.BbsId.find("_YYYY") != std::string::npos) {
+    // "_YYYY" asks for the year in any letter case ("01_yyyy" too).
+    if (Str_Find(s.BbsId, "_YYYY", 0, true) != std::string::npos) {
         year_text = std::to_string(year);
-        id = s.BbsId.substr(0, s.BbsId.find("YYYY")) + year_text;
+        id = s.BbsId.substr(0, Str_Find(s.BbsId, "YYYY", 0, true)) + year_text;
         flag = "1";
     }
     return cgi(s) + page + "0+" + id + "+" + position + "+TOP+NEW+PUP+aaa+++&yyyy_chk=" + flag + "&yyyy=" + year_text;

@@ -3,9 +3,12 @@
 #include "converter/settings.h"
 #include "shared/base/cipher.h"
 #include "shared/base/codepage.h"
+#include "shared/base/errmap.h"
 #include "shared/base/install_settings.h"
 #include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/log.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +109,19 @@ TEST(SettingsFile, MissingFileChangesNothingAndLineBreaksAreRefused) {
     std::string after;
     ASSERT_TRUE(trv::File_Read_Bytes(path, after));
     EXPECT_EQ(after, before);
+}
+
+// A save that cannot be written gives the suite's own error number, and
+// the report describes that number.
+TEST(SettingsFile, AFailedSaveSaysWhatHappened) {
+    trv_test::TempDir dir;
+    trv::Log_Folder_Set(dir.str());
+    ASSERT_EQ(trv::File_Write_All(dir / "file", "x"), 0);
+    trv::ConverterSettings s;
+    EXPECT_EQ(trv::SaveSettings(s, dir / "file/K3621.ini"), trv::kErrPathNotFound);
+    EXPECT_EQ(trv::Last_Error().number, trv::kErrPathNotFound);
+    EXPECT_EQ(trv::Last_Error().description, "Path not found");
+    trv::Log_Folder_Set("");
 }
 
 TEST(ViewerFile, WholeTextIsTheViewerProgram) {
