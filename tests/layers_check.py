@@ -31,10 +31,6 @@ RANKS = [
 ]
 # Public headers of the C libraries may be included from anywhere above them.
 PUBLIC = re.compile(r"^(faxlib|utillib|netlib)/include/")
-# Cycles in the programs' units that are being cut now; each goes when its cut lands.
-KNOWN_CYCLES = [
-    ["converter/conversion_run", "converter/mail_start"],
-]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE = (".h", ".hpp", ".c", ".cpp")
 
@@ -124,8 +120,6 @@ def main(root):
         if v not in index:
             visit(v)
     for comp in sccs:
-        if comp in KNOWN_CYCLES:
-            continue
         problems.append("units include each other round a circle: " + ", ".join(comp))
     for p in problems:
         print(p)
