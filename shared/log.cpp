@@ -98,7 +98,7 @@ void Log_Err(const std::string& message, const std::string& path_in) {
     Fd fd;
     // Another program of the suite may be writing the same log: wait it out.
     for (;;) {
-        fd = Fd_Open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        fd = Fd_Open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (!fd) {
             if (errno == EINTR || errno == EBUSY || errno == ETXTBSY) continue;
             return; // any other error: give up silently

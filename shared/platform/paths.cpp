@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trv {
@@ -51,6 +52,14 @@ std::string Root_Dir() {
     const char* r = std::getenv("TRV_ROOT");
     if (r && *r) return Folder_Slash(r);
     return Home_Dir() + "TRV/";
+}
+
+bool Root_Private_Umask() {
+    const std::string home = Home_Dir(), root = Root_Dir();
+    if (home == "/" || root.compare(0, home.size(), home) != 0) return false;
+    const mode_t old = ::umask(077);
+    ::umask(old | 077);
+    return true;
 }
 
 bool Is_Build_Tree(const std::string& folder) {

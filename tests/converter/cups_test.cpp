@@ -176,7 +176,7 @@ TEST_F(Cups, TwentyJobsOfTwoUsersGiveTwentyNamedPrivateResults) {
         for (const std::string& f : expected[u]) {
             EXPECT_EQ(Pages(Work(who) + f), 1) << f;
             EXPECT_EQ(Owner(Work(who) + f), who.uid) << f;
-            EXPECT_EQ(Mode(Work(who) + f), 0644u) << f;  // the umask of login.defs, inside private folders
+            EXPECT_EQ(Mode(Work(who) + f), 0600u) << f;  // a root in the home folder is private throughout
         }
         EXPECT_EQ(Mode(UserFolder(who)), 0700u);
         EXPECT_EQ(Mode(Work(who)), 0700u);
