@@ -4,18 +4,24 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build demo test test-asan fuzz fuzz-run bench install package clean
+.PHONY: all deps configure build demo test test-asan fuzz fuzz-run bench install package clean
 
 all: build
 
 deps:
 	@sh scripts/deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# The demo needs the converter and its windows module only: no test and no
+# benchmark is built for it (the same tree then serves `make test`).
+DEMO_TARGETS = K3621
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@sh scripts/demo.sh $(BUILD)
 
 test: build

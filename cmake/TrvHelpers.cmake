@@ -73,3 +73,14 @@ function(trv_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/trv)
   install(TARGETS ${name}_gui LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/trv)
 endfunction()
+
+# trv_command_link(<program>)
+# The command <program> on PATH (<prefix>/bin) as a link to the program where
+# it is installed, beside its libraries and windows module (<libdir>/trv).
+# The link is relative, so the tree can be moved (a package, DESTDIR).
+function(trv_command_link name)
+  file(RELATIVE_PATH target ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/trv/${name})
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}\")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E create_symlink ${target}
+                            \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}/${name}\")")
+endfunction()

@@ -41,6 +41,15 @@ bool is_exit_word(const std::string& w) {
     return u == "BAT" || u == "END";
 }
 
+// The words of the option tables (Option_Word), read anywhere on the command line.
+bool is_option_word(const std::string& w) {
+    static const char* const words[] = {"PDF", "PDFIMG", "TIF", "FAX", "JPG", "GIF", "BMP", "BAT", "END"};
+    std::string u = Str_UCase(Str_Trim(w, kWhiteSpace));
+    for (const char* o : words)
+        if (u == o) return true;
+    return false;
+}
+
 std::string ext_of(const std::string& path) {
     std::string e = Path_Split(path).ext;
     return e.empty() ? e : e.substr(1);
@@ -315,6 +324,12 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     std::vector<std::string> parts = Cmd_Parts(args);
     for (std::size_t i = 2; i < parts.size(); ++i)
         if (is_exit_word(parts[i])) job.ExitAfterJob = true;
+    // A first word that is neither a file nor an option word names a document
+    // that is not there: said, and a failure, instead of an empty run.
+    if (!parts[0].empty() && !File_Exist(parts[0]) && !is_option_word(parts[0])) {
+        Msg_Box(parts[0] + " : ファイルが見つかりません");
+        return 1;
+    }
     if (!parts[0].empty() && File_Exist(parts[0])) {
         std::string output = parts.size() > 1 ? parts[1] : std::string();
         std::string message;

@@ -2,6 +2,7 @@
 
 #include "mailer/bsmtp_send.h"
 #include "mailer/bsmtp_settings.h"
+#include "mailer/mail_address.h"
 #include "mailer/mail_read.h"
 #include "mailer/mail_text.h"
 #include "shared/fileops.h"
@@ -9,46 +10,26 @@
 namespace trv {
 namespace {
 
-std::string Without_Quotes(std::string s) {
-    std::erase(s, '"');
-    return s;
-}
-
-// Splits an address list at the commas that stand outside double quotes, so
-// a quoted display name holding a comma stays whole.
-std::vector<std::string> Split_Addresses(const std::string& list) {
-    std::vector<std::string> out(1);
-    bool quoted = false;
-    for (char c : list) {
-        if (c == '"') quoted = !quoted;
-        if (c == ',' && !quoted)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
-std::string Entry_List(const std::string& value) {
+// The entries of an address list. An address without a name takes itself as
+// its name, except in From where one written in angle brackets ("<a@b>")
+// leaves the name empty.
+std::string Entry_List(const std::string& value, bool sender) {
     std::string out;
-    for (const std::string& element : Split_Addresses(value)) {
-        std::string e = Without_Quotes(element);
-        if (Mail_Trim(e).empty()) continue;
+    for (const MailAddress& a : Mail_Address_List(value)) {
         if (!out.empty()) out += "\r\n";
-        out += Mail_Entry(e);
+        const std::string name = !a.name.empty() || (sender && a.angle) ? a.name : a.address;
+        out += name + "<" + a.address + ">";
     }
     return out;
 }
 
 } // namespace
 
-std::string Mail_Entry(const std::string& text_in) {
-    std::string text = Without_Quotes(text_in);
-    auto lt = text.find('<');
-    std::string name = Mail_Trim(lt == std::string::npos ? text : text.substr(0, lt));
-    std::string address = Mail_Bare_Address(text);
-    if (name.empty()) name = address;
-    return name + "<" + address + ">";
+std::string Mail_Entry(const std::string& text) {
+    auto list = Mail_Address_List(text);
+    if (list.empty()) return "<" + Mail_Bare_Address(text) + ">";
+    const MailAddress& a = list.front();
+    return (a.name.empty() ? a.address : a.name) + "<" + a.address + ">";
 }
 
 void BSMTP_READ(const std::string& path, MailFields& out) {
@@ -66,13 +47,13 @@ void BSMTP_READ(const std::string& path, MailFields& out) {
         if (key == "Subject") {
             out.subject = value;
         } else if (key == "From") {
-            out.sender = Mail_Entry(value);
+            out.sender = Entry_List(value, true);
         } else if (key == "To") {
-            out.to = Entry_List(value);
+            out.to = Entry_List(value, false);
         } else if (key == "Cc") {
-            out.cc = Entry_List(value);
+            out.cc = Entry_List(value, false);
         } else if (key == "Bcc") {
-            out.bcc = Entry_List(value);
+            out.bcc = Entry_List(value, false);
         } else if (key == "Date") {
             std::string d = Mail_Trim(value);
             auto blank = d.find(' ');

@@ -8,7 +8,7 @@ namespace trv {
 
 struct MailFields {
     std::string subject;
-    std::string sender;   // name "<" address ">"
+    std::string sender;   // name "<" address ">" (several joined by CR LF)
     std::string to;       // entries of the sender's form joined by CR LF
     std::string cc;
     std::string bcc;

@@ -1,12 +1,13 @@
 #include "mailer/bsmtp_send.h"
 
 #include "mailer/bsmtp_settings.h"
+#include "mailer/mail_address.h"
+#include "mailer/mail_login.h"
 #include "mailer/bsmtp_spool.h"
 #include "mailer/mail_text.h"
 #include "mailer/mail_transfer.h"
 #include "mailer/spool_lock.h"
 #include "shared/clock.h"
-#include "shared/install_settings.h"
 #include "shared/log.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 namespace trv {
 namespace {
 
-std::string g_pop_error;
 bool g_wakeup_sent = false;
 OutlookSend g_outlook;
 
@@ -31,10 +31,25 @@ std::string Join_NonEmpty(const std::vector<std::string>& items) {
     return out;
 }
 
+// Each piece an address list of its own: a quoted name holding a comma stays
+// one address. A piece the parser finds no address in goes on as it is, so
+// the transfer names it instead of dropping a recipient unseen.
+std::vector<std::string> Addresses_Of(const std::vector<std::string>& pieces) {
+    std::vector<std::string> out;
+    for (const std::string& piece : pieces) {
+        if (Mail_Trim(piece).empty()) continue;
+        auto list = Mail_Address_List(piece);
+        if (list.empty()) out.push_back(Mail_Trim(piece));
+        for (const MailAddress& a : list) out.push_back(Mail_Address_Text(a));
+    }
+    return out;
+}
+
 std::string Recipients_Argument(const std::string& to, const std::string& cc, const std::string& bcc) {
-    std::string out = Join_NonEmpty(Mail_Split(to, to.find('/') != std::string::npos ? "/" : ","));
+    const bool slashes = to.find('/') != std::string::npos;
+    std::string out = Join_NonEmpty(Addresses_Of(slashes ? Mail_Split(to, "/") : std::vector<std::string>{to}));
     for (auto [word, list] : {std::pair{"cc", &cc}, std::pair{"bcc", &bcc}}) {
-        std::string items = Join_NonEmpty(Mail_Split(*list, ","));
+        std::string items = Join_NonEmpty(Addresses_Of({*list}));
         if (items.empty()) continue;
         if (!out.empty()) out += "\t";
         out += word;
@@ -65,17 +80,6 @@ std::string Outlook(const std::string& to, const std::string& cc, const std::str
 
 void Bsmtp_Outlook_Set(OutlookSend send) { g_outlook = std::move(send); }
 
-void Bsmtp_Ensure_Loaded() {
-    if (Bsmtp().program_folder.empty()) BSMTP_INI_LOAD();
-}
-
-const std::string& POP_Last_Error() { return g_pop_error; }
-
-std::string Sender_With_Login(const std::string& sender) {
-    const std::string bracketed = sender.find('<') == std::string::npos ? "<" + sender + ">" : sender;
-    return bracketed + "\t" + Mail_Bare_Address(sender) + ":" + Bsmtp().password;
-}
-
 std::string BSMTP_SEND(const std::string& to, const std::string& subject, const std::string& body_in,
                        const std::string& attachments, int pop_check, std::string& sender, const std::string& cc,
                        const std::string& bcc, std::string& error) {
@@ -88,20 +92,25 @@ std::string BSMTP_SEND(const std::string& to, const std::string& subject, const 
     error.clear();
     if (s.outlook) return Outlook(to, cc, bcc, subject, body, attachments);
     if (pop_check == 1) (void)POP_Auth_Chk("", "", "");
-    std::string files = attachments;
-    for (auto p = files.find("\r\n"); p != std::string::npos; p = files.find("\r\n", p + 1)) files.replace(p, 2, "\t");
+    std::string files;
+    const auto items = Mail_Split(attachments, "\r\n");
+    for (std::size_t i = 0; i < items.size(); ++i) files += (i ? "\t" : "") + items[i];
     error = SendMail(Server_Argument(), Recipients_Argument(to, cc, bcc), sender_arg, subject, body, files);
     return Result_Text(error);
 }
 
 std::string BSMTP_SEND_LOG(const std::string& to, const std::string& subject, const std::string& body_in,
                            const std::string& attachments, int pop_check, std::string& sender,
-                           const std::string& cc, const std::string& bcc, std::string& error) {
+                           const std::string& cc, const std::string& bcc, std::string& error, SpoolFate* fate) {
     Bsmtp_Ensure_Loaded();
     const MailSettings& s = Bsmtp();
     const std::string body = With_Signature(body_in);
     if (sender.empty()) sender = s.agent;
-    if (s.outlook) return Outlook(to, cc, bcc, subject, body, attachments);
+    if (s.outlook) {
+        std::string handed = Outlook(to, cc, bcc, subject, body, attachments);
+        if (fate) *fate = handed.empty() ? SpoolFate::kSent : SpoolFate::kSetAside;
+        return handed;
+    }
     const std::string sender_arg = s.auth == "SMTP" ? Sender_With_Login(s.agent) : sender;
     if (pop_check == 1) (void)POP_Auth_Chk("", "", "");
     const std::string files = Join_NonEmpty(Mail_Split(attachments, "\r\n"));
@@ -114,39 +123,12 @@ std::string BSMTP_SEND_LOG(const std::string& to, const std::string& subject, co
     SpoolLock lock(Spool_Lock_Path(), true);
     std::string record;
     (void)Spool_Add("", server, recipients, sender_arg, subject, body, files, record);
-    error = SendMail(server, recipients, sender_arg, subject, body, files);
-    if (!record.empty()) {
-        if (error.empty()) {
-            Spool_Remove(record);
-        } else if (int e = Spool_Set_Error(record, error)) {
-            VB_Err_Errno(e, record, "BSMTP_SEND_LOG", 0);
-        }
-    }
+    MailDelivery delivery = SendMail_Delivery(server, recipients, sender_arg, subject, body, files);
+    error = delivery.error;
+    SpoolFate settled = delivery.error.empty() ? SpoolFate::kSent : SpoolFate::kKept;
+    if (!record.empty()) settled = Spool_Settle(record, delivery, false);
+    if (fate) *fate = record.empty() && !error.empty() ? SpoolFate::kSetAside : settled;
     return Result_Text(error);
-}
-
-int POP_Auth_Chk(const std::string& login_in, const std::string& password_in, const std::string& server_in) {
-    Bsmtp_Ensure_Loaded();
-    if (Bsmtp().pop_server.empty()) BSMTP_INI_LOAD();
-    const MailSettings& s = Bsmtp();
-    std::string login = Mail_Bare_Address(login_in.empty() ? s.agent : login_in);
-    const std::string password = password_in.empty() ? s.password : password_in;
-    const std::string free_domain = Install_Setting("MAIL_FREE_DOMAIN", "");
-    auto at = login.find('@');
-    if (at != std::string::npos && !free_domain.empty() && Mail_Lower(login.substr(at + 1)) == Mail_Lower(free_domain)) {
-        login = login.substr(0, at);
-    }
-    const std::string server = server_in.empty() ? s.pop_server : server_in;
-    // The password goes only to the POP server the user named, never to a
-    // host guessed from the mail domain; without a server the check fails.
-    auto answer = server.empty() ? std::nullopt : RcvMail(server, login, password, "STAT", nullptr);
-    if (answer) {
-        g_pop_error.clear();
-        return 1;
-    }
-    Log_Err("POP_Auth_Chk/POP Before SMTP認証エラー/" + server + "/" + login);
-    g_pop_error = "POP認証エラー/" + login;
-    return 0;
 }
 
 std::string Call_Mail(const std::string& first_line, const std::string& subject) {

@@ -3,6 +3,9 @@
 // (a mail is in the spool before it goes out and leaves it only once the
 // server accepted it), the POP-before-SMTP login check and the support-call
 // mails.
+#include "mailer/bsmtp_spool.h"
+#include "mailer/mail_login.h"
+
 #include <functional>
 #include <string>
 
@@ -18,25 +21,19 @@ std::string BSMTP_SEND(const std::string& to, const std::string& subject, const 
                        const std::string& attachments, int pop_check, std::string& sender, const std::string& cc,
                        const std::string& bcc, std::string& error);
 
-// As BSMTP_SEND, and a mail the server does not accept stays in the spool
-// for the retry pass.
+// As BSMTP_SEND, and a mail the server does not accept for every recipient
+// stays in the spool for the retry pass (only the recipients still to serve;
+// set aside at once when the server refused them for good). `fate`, when
+// given, tells which (kSetAside too when the mail could not be spooled).
 std::string BSMTP_SEND_LOG(const std::string& to, const std::string& subject, const std::string& body,
                            const std::string& attachments, int pop_check, std::string& sender,
-                           const std::string& cc, const std::string& bcc, std::string& error);
-
-// POP login probe; empty arguments take the settings. 1 on success, 0 on
-// failure (logged, and kept as POP_Last_Error).
-int POP_Auth_Chk(const std::string& login, const std::string& password, const std::string& server);
-[[nodiscard]] const std::string& POP_Last_Error();
+                           const std::string& cc, const std::string& bcc, std::string& error,
+                           SpoolFate* fate = nullptr);
 
 // A short mail to the support-call address: "" when sent (or nothing due),
 // else the text to show. The subject "*** 起床メール ***" is the wake-up mail,
 // sent once per run at or after the wake-up time.
 std::string Call_Mail(const std::string& first_line, const std::string& subject);
-
-// The sender argument for SMTP authentication: "<address>" TAB address ":"
-// password of the settings.
-[[nodiscard]] std::string Sender_With_Login(const std::string& sender);
 
 // Where mail goes when the settings choose the Outlook path: set by the
 // mail-client module; unset, such a send fails with a message instead of
@@ -45,8 +42,5 @@ std::string Call_Mail(const std::string& first_line, const std::string& subject)
 using OutlookSend = std::function<std::string(const std::string&, const std::string&, const std::string&,
                                               const std::string&, const std::string&, const std::string&)>;
 void Bsmtp_Outlook_Set(OutlookSend send);
-
-// Loads the settings when no load has run yet.
-void Bsmtp_Ensure_Loaded();
 
 } // namespace trv

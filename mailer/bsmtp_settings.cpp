@@ -1,6 +1,5 @@
 #include "mailer/bsmtp_settings.h"
 
-#include "mailer/mail_lists.h"
 #include "shared/cipher.h"
 #include "shared/fileops.h"
 #include "shared/install_settings.h"
@@ -10,12 +9,14 @@
 #include "shared/records.h"
 #include "shared/secret_store.h"
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace trv {
 namespace {
 
 std::string g_program_folder;
+unsigned long g_loads = 0;
 
 int Flag(const std::string& s) { return s == "1" ? 1 : 0; }
 std::string Flag_Text(int v) { return v ? "1" : "0"; }
@@ -26,6 +27,18 @@ std::string Join_Path(const std::string& left, const std::string& right) {
 }
 
 } // namespace
+
+unsigned long Bsmtp_Load_Count() { return g_loads; }
+
+bool Bsmtp_Folder_Make(const std::string& folder) {
+    if (folder.empty()) return false;
+    for (std::size_t pos = 1; pos <= folder.size(); ++pos) {
+        if (pos < folder.size() && folder[pos] != '/') continue;
+        const std::string path = folder.substr(0, pos);
+        if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);
+    }
+    return Dir_Exist(folder);
+}
 
 MailSettings& Bsmtp() {
     static MailSettings s;
@@ -80,13 +93,13 @@ int BSMTP_INI_LOAD() {
     s.spool = Folder_Slash(s.spool_root.empty() ? s.program_folder + "BSMTP" : s.spool_root);
     s.temp_folder = Join_Path(s.spool, "TEMP");
     s.send_err = Join_Path(s.spool, "SEND_ERR");
-    int ok = Dir_Make(s.spool);
+    int ok = Bsmtp_Folder_Make(s.spool) ? 1 : 0;
     for (const char* sub : {"TEMP", "SEND_ERR", "UPLOAD_ERR", "UPLOAD_ERR2", "ARCHIVE", "WAIT"})
-        ok &= Dir_Make(Join_Path(s.spool, sub));
+        ok &= Bsmtp_Folder_Make(Join_Path(s.spool, sub)) ? 1 : 0;
     s.mail_ok = s.program_folder + "MAIL.OK";
     s.mail_ng = s.program_folder + "MAIL.NG";
     s.mail_id = s.program_folder + "MAIL.ID";
-    Mail_Lists_Forget();
+    ++g_loads;
     return ok ? 1 : 0;
 }
 
@@ -118,7 +131,7 @@ int BSMTP_INI_SAVE() {
     for (const std::string& l : v) text += l + "\r\n";
     text += s.signature; // the last line goes without a line break
     std::string path = Bsmtp_Ini_Path();
-    if (Dir_Make(Path_Folder(path)) == 0) return 0;
+    if (!Bsmtp_Folder_Make(Path_Folder(path))) return 0;
     if (int e = File_Replace_Atomic(path, Cp932_Enc(text), 0600, true)) {
         VB_Err_Errno(e, path, "BSMTP_INI_SAVE", 0);
         return 0;

@@ -1,32 +1,23 @@
 #include "mailer/bsmtp_spool.h"
 
-#include "mailer/bsmtp_send.h"
 #include "mailer/bsmtp_settings.h"
+#include "mailer/mail_login.h"
 #include "mailer/mail_text.h"
-#include "mailer/mail_transfer.h"
 #include "mailer/spool_lock.h"
+#include "mailer/spool_record.h"
 #include "shared/clock_format.h"
 #include "shared/fileops.h"
-#include "shared/jcode/jcode.h"
 #include "shared/log.h"
 #include "shared/platform/paths.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
 namespace trv {
 namespace {
-
-struct Record {
-    std::string error, server, to, from, subject, message, files;
-    int tries = 1;
-};
-
-const char* const kTags[] = {"ERR_MSG", "SMTP_SERVER", "TO", "FROM", "SUBJECT", "MESSAGE", "FILE", "TRY"};
 
 std::string Folder() { return Folder_Slash(Bsmtp().send_err); }
 
@@ -36,53 +27,42 @@ std::string Number_Name(long long n) {
     return buf;
 }
 
+// The record number of a record path: its name without ".TRY" / ".ERR".
+std::string Record_Number(const std::string& record_path) {
+    std::string name = Path_FileName(record_path);
+    auto dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// An item of the FILE list belongs to the record only when it carries the
+// record's number and names a file inside the spool folder: a body holding
+// "</MESSAGE><FILE>00000001.TRY</FILE>" in an old record cannot make the
+// pass mail, and delete, another user's record.
+bool Own_Item(const std::string& number, const std::string& item) {
+    return item.size() > number.size() + 1 && item.compare(0, number.size() + 1, number + "-") == 0 &&
+           item.find('/') == std::string::npos && item.find('\0') == std::string::npos;
+}
+
 // The sender as the spool keeps it: the login and password that may follow a TAB stay out.
 std::string Sender_Without_Login(const std::string& sender) { return sender.substr(0, sender.find('\t')); }
 
-std::string Record_Text(const Record& r) {
-    const std::string values[] = {r.error,   r.server,  r.to,    Sender_Without_Login(r.from),
-                                  r.subject, r.message, r.files, std::to_string(r.tries)};
-    std::string text;
-    for (int i = 0; i < 8; ++i)
-        text += std::string("<") + kTags[i] + ">" + values[i] + "</" + kTags[i] + ">\r\n";
-    return text;
-}
-
-std::size_t Find_NoCase(const std::string& text, const std::string& what, std::size_t from) {
-    auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
-                          what.begin(), what.end(), [](char a, char b) {
-                              return std::toupper(static_cast<unsigned char>(a)) ==
-                                     std::toupper(static_cast<unsigned char>(b));
-                          });
-    return it == text.end() ? std::string::npos : static_cast<std::size_t>(it - text.begin());
-}
-
-std::string Tag(const std::string& text, const std::string& tag) {
-    std::string open = "<" + tag + ">", close = "</" + tag + ">";
-    auto a = Find_NoCase(text, open, 0);
-    if (a == std::string::npos) return {};
-    a += open.size();
-    auto b = Find_NoCase(text, close, a);
-    return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
-}
-
-bool Record_Read(const std::string& path, Record& r) {
+bool Record_Read(const std::string& path, SpoolRecord& r) {
     std::string bytes;
     if (Path_Read_All(path, bytes) != 0) return false;
-    std::string text = Cp932_Dec(bytes);
-    r.error = Tag(text, "ERR_MSG");
-    r.server = Tag(text, "SMTP_SERVER");
-    r.to = Tag(text, "TO");
-    r.from = Tag(text, "FROM");
-    r.subject = Tag(text, "SUBJECT");
-    r.message = Tag(text, "MESSAGE");
-    r.files = Tag(text, "FILE");
-    r.tries = std::atoi(Tag(text, "TRY").c_str());
+    r = Spool_Record_Parse(bytes);
     return true;
 }
 
-int Record_Write(const std::string& path, const Record& r) {
-    return File_Replace_Atomic(path, Cp932_Enc(Record_Text(r)), 0600, true);
+int Record_Write(const std::string& path, SpoolRecord r) {
+    r.from = Sender_Without_Login(r.from);
+    return File_Replace_Atomic(path, Spool_Record_Bytes(r), 0600, true);
+}
+
+// A copy readable by the owner only, whatever the source's mode.
+int Copy_Private(const std::string& from, const std::string& to) {
+    std::string bytes;
+    if (int e = Path_Read_All(from, bytes)) return e;
+    return File_Replace_Atomic(to, bytes, 0600, true);
 }
 
 long long Counter_Read(const std::string& path) {
@@ -92,9 +72,56 @@ long long Counter_Read(const std::string& path) {
 }
 
 int Counter_Write(const std::string& path, long long n, bool durable) {
-    return File_Replace_Atomic(path, std::to_string(n), 0644, durable);
+    return File_Replace_Atomic(path, std::to_string(n), 0600, durable);
 }
 
+// A spooled name not used yet in this record: "report(2).pdf" beside "report.pdf".
+std::string Unique_Item(const std::string& number, const std::string& own, std::set<std::string>& used) {
+    std::string item = Spool_Item_Name(number, own);
+    auto dot = own.rfind('.');
+    const bool ext = dot != std::string::npos && dot != 0;
+    for (int k = 2; used.count(item); ++k)
+        item = Spool_Item_Name(number, (ext ? own.substr(0, dot) : own) + "(" + std::to_string(k) + ")" +
+                                           (ext ? own.substr(dot) : ""));
+    used.insert(item);
+    return item;
+}
+
+void Set_Aside(const std::string& path, const SpoolRecord& r) {
+    Log_Err("SendMail_ErrTry Err=" + r.error + "/SUBJECT=" + r.subject);
+    if (int e = Record_Write(path, r)) VB_Err_Errno(e, path, "SendMail_ErrTry", 0);
+    std::string err_path = path.substr(0, path.size() - 4) + ".ERR";
+    if (::rename(path.c_str(), err_path.c_str()) != 0) VB_Err_Errno(errno, path, "SendMail_ErrTry", 0);
+}
+
+// The record's attachments copied back under their own names, each into a
+// folder of its own (two may share a name) under RETRY, so that no name can
+// land on the spool's counter, lock or another record. TAB-separated paths.
+std::string Attachments_Back(const std::string& record_path, const SpoolRecord& r, std::vector<std::string>& copies) {
+    const std::string folder = Folder(), number = Record_Number(record_path);
+    const bool named = r.names.size() == r.files.size();
+    std::string attachments;
+    for (std::size_t k = 0; k < r.files.size(); ++k) {
+        const std::string& item = r.files[k];
+        if (!Own_Item(number, item)) {
+            Log_Err("SendMail_ErrTry / not an attachment of " + number + ":" + item + "/SUBJECT=" + r.subject);
+            continue;
+        }
+        std::string own = Path_FileName(named ? r.names[k] : Spool_Item_Own_Name(item));
+        if (own.empty() || own == "." || own == "..") own = "attachment";
+        const std::string dir = folder + "RETRY/" + std::to_string(k) + "/";
+        Bsmtp_Folder_Make(dir);
+        const std::string back = dir + own;
+        if (int e = Copy_Private(folder + item, back)) {
+            Log_Err("SendMail_ErrTry / attachment not read (" + std::to_string(e) + "):" + item + "/SUBJECT=" +
+                    r.subject);
+            continue;
+        }
+        copies.push_back(back);
+        attachments += (attachments.empty() ? "" : "\t") + back;
+    }
+    return attachments;
+}
 
 } // namespace
 
@@ -119,35 +146,38 @@ int Spool_Add(const std::string& error, const std::string& server, const std::st
     while (File_Exist(folder + Number_Name(n) + ".TRY") || File_Exist(folder + Number_Name(n) + ".ERR")) ++n;
     const std::string num = Number_Name(n);
 
-    Record r;
+    SpoolRecord r;
     r.error = error;
     r.server = server;
     r.to = recipients;
     r.from = sender;
     r.subject = subject;
     r.message = body;
-    std::vector<std::string> copied;
+    std::set<std::string> used;
+    bool names_needed = false;
+    auto undo = [&] {
+        for (const std::string& c : r.files) ::unlink((folder + c).c_str());
+    };
     for (const std::string& path : Mail_Split(attachments, "\t")) {
-        if (path.empty() || !File_Exist(path)) continue;
-        PathParts p = Path_Split(path);
-        std::string ext = p.ext;
-        while (!ext.empty() && ext.back() == ' ') ext.pop_back();
-        std::string item = num + "-" + p.base + (ext == "." ? "" : ext);
-        if (int e = File_Copy_Atomic(path, folder + item)) {
+        if (path.empty() || !Mail_File_Exists(path)) continue;
+        const std::string own = Path_FileName(path);
+        const std::string item = Unique_Item(num, own, used);
+        if (int e = Copy_Private(path, folder + item)) {
             // Without its attachment the mail would go out incomplete: nothing is spooled.
             Log_Err("SendMail_ErrLog / attachment not spooled (" + std::to_string(e) + "):" + path +
                     "/SUBJECT=" + subject);
-            for (const std::string& c : copied) ::unlink((folder + c).c_str());
+            undo();
             return -1;
         }
-        copied.push_back(item);
-        if (!r.files.empty()) r.files += "/";
-        r.files += item;
+        r.files.push_back(item);
+        r.names.push_back(own);
+        names_needed |= Spool_Item_Own_Name(item) != own;
     }
+    if (!names_needed) r.names.clear();
     const std::string path = folder + num + ".TRY";
     if (int e = Record_Write(path, r)) {
         Log_Err("SendMail_ErrLog / record not written (" + std::to_string(e) + "):" + path + "/SUBJECT=" + subject);
-        for (const std::string& c : copied) ::unlink((folder + c).c_str());
+        undo();
         return -1;
     }
     // The record counter need not reach the disk: one that falls back after a
@@ -165,73 +195,83 @@ int SendMail_ErrLog(const std::string& error, const std::string& server, const s
     return Spool_Add(error, server, recipients, sender, subject, body, attachments, path);
 }
 
-int Spool_Set_Error(const std::string& record_path, const std::string& error) {
-    Record r;
-    if (!Record_Read(record_path, r)) return ENOENT;
-    r.error = error;
-    return Record_Write(record_path, r);
-}
-
 void Spool_Remove(const std::string& record_path) {
-    Record r;
+    SpoolRecord r;
+    const std::string number = Record_Number(record_path);
     if (Record_Read(record_path, r))
-        for (const std::string& item : Mail_Split(r.files, "/"))
-            if (!item.empty()) ::unlink((Folder() + item).c_str());
+        for (const std::string& item : r.files)
+            if (Own_Item(number, item)) ::unlink((Folder() + item).c_str());
     ::unlink(record_path.c_str());
 }
 
-int SendMail_ErrTry() {
+SpoolFate Spool_Settle(const std::string& path, const MailDelivery& d, bool count_try) {
+    if (d.error.empty()) {
+        Spool_Remove(path);
+        return SpoolFate::kSent;
+    }
+    SpoolRecord r;
+    if (!Record_Read(path, r)) return SpoolFate::kKept;
+    r.error = d.error;
+    if (d.retry.empty() && !d.refused.empty()) {
+        // Refused for good: set aside, naming who still lacks the mail when
+        // the others have it.
+        if (d.delivered_some) r.rcpt = d.refused;
+        Set_Aside(path, r);
+        return SpoolFate::kSetAside;
+    }
+    // Recipients the server took, or refused for good, are not tried again.
+    if (d.delivered_some || !d.refused.empty()) r.rcpt = d.retry;
+    if (!d.refused.empty()) Log_Err("SendMail_ErrTry refused=" + d.error + "/SUBJECT=" + r.subject);
+    if (count_try) {
+        if (r.tries >= kSpoolMaxTry) {
+            Set_Aside(path, r);
+            return SpoolFate::kSetAside;
+        }
+        r.tries += 1;
+    }
+    if (int e = Record_Write(path, r)) VB_Err_Errno(e, path, "SendMail_ErrTry", 0);
+    return SpoolFate::kKept;
+}
+
+SpoolPass Spool_Retry_Pass() {
+    SpoolPass pass;
     MailSettings& s = Bsmtp();
-    if (s.outlook) return 0;
+    if (s.outlook) return pass;
     SpoolLock lock(Spool_Lock_Path(), false);
-    if (!lock.held()) return -1;
+    if (!lock.held()) {
+        pass.busy = true;
+        return pass;
+    }
     const std::string folder = Folder();
     std::vector<std::string> names;
     File_List(names, folder + "*.TRY");
-    if (names.empty()) return 0;
-    if (POP_Auth_Chk("", "", "") == 0) Log_Err("SendMail_ErrTry POP_Auth_Chk Err " + Time_Str("yyyy/mm/dd - hh:nn:ss"));
+    if (names.empty()) return pass;
+    // POP before SMTP only where a POP server is named: without one there is
+    // nothing to log in to, and nothing to report.
+    if (!s.pop_server.empty() && POP_Auth_Chk("", "", "") == 0)
+        Log_Err("SendMail_ErrTry POP_Auth_Chk Err " + Time_Str("yyyy/mm/dd - hh:nn:ss"));
 
-    int sent = 0;
     for (const std::string& name : names) {
         const std::string path = folder + name;
-        Record r;
+        SpoolRecord r;
         if (!Record_Read(path, r)) continue;
-        // The attachments go out under their own names (the text after the
-        // record number), copied into a folder of their own so that no name
-        // can land on the spool's counter, lock or another record.
-        const std::string retry = folder + "RETRY/";
-        Dir_Make(retry);
         std::vector<std::string> copies;
-        std::string attachments;
-        for (const std::string& item : Mail_Split(r.files, "/")) {
-            if (item.empty()) continue;
-            auto dash = item.find('-');
-            std::string own = retry + (dash == std::string::npos ? item : item.substr(dash + 1));
-            if (File_Copy_Atomic(folder + item, own) != 0) continue;
-            copies.push_back(own);
-            if (!attachments.empty()) attachments += "\t";
-            attachments += own;
-        }
+        const std::string attachments = Attachments_Back(path, r, copies);
         std::string sender = Sender_Without_Login(r.from);
         if (s.auth == "SMTP") sender = Sender_With_Login(sender);
-        std::string answer = SendMail(r.server, r.to, sender, r.subject, r.message, attachments);
-        if (answer.empty()) {
-            Spool_Remove(path);
-            ++sent;
-        } else if (r.tries < kSpoolMaxTry) {
-            r.error = answer;
-            r.tries += 1;
-            if (int e = Record_Write(path, r)) VB_Err_Errno(e, path, "SendMail_ErrTry", 0);
-        } else {
-            Log_Err("SendMail_ErrTry Err=" + answer + "/SUBJECT=" + r.subject);
-            r.error = answer;
-            if (int e = Record_Write(path, r)) VB_Err_Errno(e, path, "SendMail_ErrTry", 0);
-            std::string err_path = path.substr(0, path.size() - 4) + ".ERR";
-            if (::rename(path.c_str(), err_path.c_str()) != 0) VB_Err_Errno(errno, path, "SendMail_ErrTry", 0);
-        }
+        MailDelivery d = SendMail_Delivery(r.server, r.to, sender, r.subject, r.message, attachments, r.rcpt);
+        if (Spool_Settle(path, d, true) == SpoolFate::kSent)
+            ++pass.sent;
+        else
+            ++pass.failed;
         for (const std::string& c : copies) ::unlink(c.c_str());
     }
-    return sent;
+    return pass;
+}
+
+int SendMail_ErrTry() {
+    SpoolPass pass = Spool_Retry_Pass();
+    return pass.busy ? -1 : pass.sent;
 }
 
 long long Mail_ID_Next() {

@@ -15,6 +15,9 @@
 namespace trv {
 namespace {
 
+// RFC 5322: a header line holds at most 998 characters.
+constexpr std::size_t kHeaderLineMax = 998;
+
 bool Is_Plain_Ascii(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
 }
@@ -144,16 +147,46 @@ std::string Domain_Of(const std::string& address) {
     return Is_Plain_Ascii(d) && !d.empty() ? d : "localhost";
 }
 
+// Plain ASCII folded at blanks so that lines stay near 76 characters; ""
+// when a word is too long for any line (the caller encodes it instead).
+std::string Ascii_Folded(const std::string& text) {
+    std::string out;
+    std::size_t line_start = 0, last_space = std::string::npos;
+    for (char c : text) {
+        if (c == ' ' && out.size() > line_start) last_space = out.size();
+        out += c;
+        if (out.size() - line_start > 76 && last_space != std::string::npos && last_space > line_start) {
+            out.insert(last_space, "\r\n");
+            line_start = last_space + 2;
+            last_space = std::string::npos;
+        }
+    }
+    for (std::size_t start = 0; start < out.size();) {
+        auto end = out.find("\r\n", start);
+        if (end == std::string::npos) end = out.size();
+        if (end - start > kHeaderLineMax) return {};
+        start = end + 2;
+    }
+    return out;
+}
+
 } // namespace
 
 std::string Mail_Header_Encode(const std::string& raw) {
     std::string text = Header_Clean(raw);
-    if (Is_Plain_Ascii(text)) return text;
+    // Plain text goes as it is, folded; a literal "=?...?=" would be read as
+    // an encoded word, so such a text is encoded itself.
+    const bool literal_word = text.find("=?") != std::string::npos;
+    if (Is_Plain_Ascii(text) && !literal_word) {
+        std::string folded = Ascii_Folded(text);
+        if (!folded.empty() || text.empty()) return folded;
+    }
     // ISO-2022-JP is what Japanese mail readers expect. Half-width katakana
     // and the vendor rows (①, ㈱, 髙) are outside its standard form and many
     // readers cannot decode them, so such a text, and any other that does not
     // come back unchanged, goes as UTF-8 instead of losing characters.
-    const bool jis = Standard_Jis(text) && CodePage_Dec(CodePage_Enc(text, kCp50221), kCp50221) == text;
+    const bool jis = !Is_Plain_Ascii(text) && Standard_Jis(text) &&
+                     CodePage_Dec(CodePage_Enc(text, kCp50221), kCp50221) == text;
     std::vector<std::string> cps = Code_Points(text);
     std::string out, chunk;
     auto flush = [&] {
@@ -231,8 +264,9 @@ int Mail_Compose(const MailDraft& d, std::string& out, std::string& error) {
     const std::string boundary = "=_trv_" + Random_Token() + Random_Token();
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     out += "This is a multi-part message in MIME format.\r\n";
-    out += "--" + boundary + "\r\n" + text_part;
-    if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
+    // The line break before a delimiter belongs to the delimiter: the body's
+    // own last line break stays the body's.
+    out += "--" + boundary + "\r\n" + text_part + "\r\n";
     for (const std::string& path : d.attachments) {
         std::string bytes;
         if (int e = Path_Read_All(path, bytes)) {

@@ -11,8 +11,16 @@ namespace trv {
 namespace {
 
 std::optional<std::vector<std::string>> g_ok, g_ng;
+// The settings load the lists were read under: a new load (another program
+// folder, the option switched) reads them again.
+unsigned long g_read_under = 0;
 
 const std::vector<std::string>& List(std::optional<std::vector<std::string>>& cache, const std::string& path) {
+    if (g_read_under != Bsmtp_Load_Count()) {
+        g_ok.reset();
+        g_ng.reset();
+        g_read_under = Bsmtp_Load_Count();
+    }
     if (!cache) {
         std::vector<std::string> lines;
         int count = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The allow list MAIL.OK and the deny list MAIL.NG of the program folder,
 // in force when the settings' mail permission option is on. Each list is
-// read once and kept until Mail_Lists_Forget (after editing or a new load).
+// read once and kept until Mail_Lists_Forget (after editing) or until the
+// settings are loaded again.
 #include <string>
 
 namespace trv {

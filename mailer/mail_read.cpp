@@ -1,7 +1,10 @@
 #include "mailer/mail_read.h"
 
+#include "mailer/gmime_once.h"
+#include "mailer/mail_address.h"
 #include "mailer/mail_text.h"
 
+#include "shared/codepage.h"
 #include "shared/jcode/jcode.h"
 #include "shared/platform/fd_io.h"
 
@@ -13,14 +16,6 @@
 
 namespace trv {
 namespace {
-
-void Gmime_Once() {
-    static const bool done = [] {
-        g_mime_init();
-        return true;
-    }();
-    (void)done;
-}
 
 std::string Capitalised(const std::string& name) {
     std::string out = Mail_Lower(name);
@@ -39,22 +34,59 @@ std::string Valid_Utf8(const std::string& bytes) {
     return s;
 }
 
-// Text of a part in its charset, as UTF-8.
-std::string To_Utf8(const std::string& bytes, const char* charset) {
-    std::string cs = Mail_Lower(charset ? charset : "");
-    if (cs == "iso-2022-jp" || cs == "iso-2022-jp-1" || cs == "iso-2022-jp-2" || cs == "csiso2022jp")
-        return Valid_Utf8(CodePage_Dec(bytes, kCp50221));
-    if (cs == "shift_jis" || cs == "shift-jis" || cs == "x-sjis" || cs == "cp932" || cs == "windows-31j" ||
-        cs == "ms_kanji")
-        return Valid_Utf8(CodePage_Dec(bytes, kCp932));
-    if (cs.empty() || cs == "utf-8" || cs == "utf8" || cs == "us-ascii") return Valid_Utf8(bytes);
-    gsize written = 0;
-    gchar* conv = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", charset, nullptr, &written,
-                            nullptr);
-    if (!conv) return Valid_Utf8(bytes);
-    std::string s(conv, written);
-    g_free(conv);
-    return Valid_Utf8(s);
+// A header's value as it stands in the mail, unfolded; nothing when absent.
+std::optional<std::string> Raw_Header(GMimeObject* obj, const char* name) {
+    GMimeHeaderList* list = g_mime_object_get_header_list(obj);
+    GMimeHeader* h = list ? g_mime_header_list_get_header(list, name) : nullptr;
+    if (!h) return std::nullopt;
+    const char* raw = g_mime_header_get_raw_value(h);
+    std::string out;
+    for (const char* p = raw ? raw : ""; *p; ++p)
+        if (*p != '\r' && *p != '\n') out += *p;
+    return out;
+}
+
+// Header text as UTF-8: encoded words decoded; raw 8-bit text taken as UTF-8
+// when it is, else as Shift_JIS (what Japanese mailers write raw).
+std::string Header_Text(const std::string& raw) {
+    std::string text = U8_Valid(raw) ? raw : Charset_Dec_Or_Utf8(raw, "cp932");
+    text = Mime_Words_Dec(text);
+    return Mail_Trim(text);
+}
+
+// The value of a parameter (`name=` or `name="..."`) of a raw header value,
+// for the names GMime would decode with its own encoded-word decoder.
+std::string Raw_Param(const std::string& raw, const std::string& name) {
+    std::string low = Mail_Lower(raw);
+    for (std::size_t p = low.find(name + "="); p != std::string::npos; p = low.find(name + "=", p + 1)) {
+        if (p > 0 && low[p - 1] != ';' && low[p - 1] != ' ' && low[p - 1] != '\t') continue;
+        std::size_t v = p + name.size() + 1;
+        if (v < raw.size() && raw[v] == '"') {
+            std::string out;
+            for (std::size_t i = v + 1; i < raw.size() && raw[i] != '"'; ++i) {
+                if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+                out += raw[i];
+            }
+            return out;
+        }
+        auto e = raw.find(';', v);
+        return Mail_Trim(raw.substr(v, e == std::string::npos ? std::string::npos : e - v));
+    }
+    return {};
+}
+
+// An attachment's name: the disposition's "filename", else the type's
+// "name"; encoded words in either decoded here, each word on its own.
+std::string Part_Name(GMimeObject* obj) {
+    for (auto [header, param] : {std::pair{"Content-Disposition", "filename"}, std::pair{"Content-Type", "name"}}) {
+        auto raw = Raw_Header(obj, header);
+        if (!raw) continue;
+        std::string v = Raw_Param(*raw, param);
+        if (v.find("=?") != std::string::npos) return Header_Text(v);
+    }
+    const char* fn = g_mime_object_get_content_disposition_parameter(obj, "filename");
+    if (!fn) fn = g_mime_object_get_content_type_parameter(obj, "name");
+    return fn ? fn : "";
 }
 
 std::string Decoded_Content(GMimePart* part) {
@@ -68,11 +100,13 @@ std::string Decoded_Content(GMimePart* part) {
     return out;
 }
 
-std::string Address_List(InternetAddressList* list) {
-    if (!list || internet_address_list_length(list) == 0) return {};
-    char* s = internet_address_list_to_string(list, nullptr, FALSE);
-    std::string out = s ? s : "";
-    g_free(s);
+std::string Address_Text(const std::string& raw) {
+    std::string out;
+    const std::string text = U8_Valid(raw) ? raw : Charset_Dec_Or_Utf8(raw, "cp932");
+    for (const MailAddress& a : Mail_Address_List(text)) {
+        if (!out.empty()) out += ", ";
+        out += Mail_Address_Text(a);
+    }
     return out;
 }
 
@@ -104,7 +138,12 @@ void Collect(GMimeObject*, GMimeObject* obj, gpointer user) {
     GMimePart* part = GMIME_PART(obj);
     GMimeContentType* ct = g_mime_object_get_content_type(obj);
     const bool attachment = g_mime_part_is_attachment(part) || g_mime_part_get_filename(part) != nullptr;
-    if (!attachment && !w->body && ct && g_mime_content_type_is_type(ct, "text", "plain")) {
+    // "Content-Type: text" without a subtype is text/plain (GMime would make it
+    // application/octet-stream).
+    auto raw_type = Raw_Header(obj, "Content-Type");
+    const bool bare_text = raw_type && Mail_Lower(Mail_Trim(raw_type->substr(0, raw_type->find(';')))) == "text";
+    const bool plain = bare_text || (ct && g_mime_content_type_is_type(ct, "text", "plain"));
+    if (!attachment && !w->body && plain) {
         w->body = obj;
         return;
     }
@@ -152,8 +191,15 @@ std::string Mail_Safe_FileName(const std::string& raw) {
 std::optional<std::vector<std::string>> ReadMail_Bytes(const std::string& bytes, const std::string& headers,
                                                       const std::string& folder) {
     Gmime_Once();
-    if (bytes.empty()) return std::nullopt;
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+    // A first line that continues no header (it starts with a blank) would
+    // stop GMime's parser at once; it belongs to no field and is skipped.
+    std::size_t skip = 0;
+    while (skip < bytes.size() && (bytes[skip] == ' ' || bytes[skip] == '\t')) {
+        auto nl = bytes.find('\n', skip);
+        skip = nl == std::string::npos ? bytes.size() : nl + 1;
+    }
+    if (skip >= bytes.size()) return std::nullopt;
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data() + skip, bytes.size() - skip);
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* msg = g_mime_parser_construct_message(parser, nullptr);
     g_object_unref(parser);
@@ -168,37 +214,23 @@ std::optional<std::vector<std::string>> ReadMail_Bytes(const std::string& bytes,
         std::string name = headers.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         start = colon == std::string::npos ? headers.size() : colon + 1;
         if (name.empty()) continue;
-        std::string key = Capitalised(name), low = Mail_Lower(name), value;
-        bool present = g_mime_object_get_header(obj, name.c_str()) != nullptr;
-        if (!present) continue;
-        if (low == "subject") {
-            const char* s = g_mime_message_get_subject(msg);
-            value = s ? s : "";
-        } else if (low == "from") {
-            value = Address_List(g_mime_message_get_from(msg));
-        } else if (low == "to") {
-            value = Address_List(g_mime_message_get_to(msg));
-        } else if (low == "cc") {
-            value = Address_List(g_mime_message_get_cc(msg));
-        } else if (low == "bcc") {
-            value = Address_List(g_mime_message_get_bcc(msg));
-        } else {
-            char* d = g_mime_utils_header_decode_text(nullptr, g_mime_object_get_header(obj, name.c_str()));
-            value = d ? d : "";
-            g_free(d);
-            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.erase(0, 1);
-        }
-        for (char& c : value)
-            if (c == '\r' || c == '\n') c = ' ';
-        out.push_back(key + ": " + Valid_Utf8(value));
+        auto raw = Raw_Header(obj, name.c_str());
+        if (!raw) continue;
+        const std::string low = Mail_Lower(name);
+        std::string value = low == "from" || low == "to" || low == "cc" || low == "bcc" || low == "reply-to"
+                                ? Address_Text(*raw)
+                                : Header_Text(*raw);
+        out.push_back(Capitalised(name) + ": " + Valid_Utf8(value));
     }
 
     Walk walk;
     g_mime_message_foreach(msg, Collect, &walk);
     std::string body;
     if (walk.body)
-        body = To_Utf8(Decoded_Content(GMIME_PART(walk.body)),
-                       g_mime_object_get_content_type_parameter(walk.body, "charset"));
+    {
+        const char* cs = g_mime_object_get_content_type_parameter(walk.body, "charset");
+        body = Charset_Dec_Or_Utf8(Decoded_Content(GMIME_PART(walk.body)), cs ? cs : "");
+    }
     out.push_back("Body: " + body);
 
     std::string dir = folder;
@@ -206,18 +238,17 @@ std::optional<std::vector<std::string>> ReadMail_Bytes(const std::string& bytes,
     std::set<std::string> used;
     for (GMimeObject* obj : walk.attachments) {
         std::string name, bytes;
+        name = Part_Name(obj);
         if (GMIME_IS_MESSAGE_PART(obj)) {
-            const char* fn = g_mime_object_get_content_disposition_parameter(obj, "filename");
-            name = fn ? fn : "message.eml";
+            if (name.empty()) name = "message.eml";
             bytes = Message_Bytes(GMIME_MESSAGE_PART(obj));
         } else {
-            const char* fn = g_mime_part_get_filename(GMIME_PART(obj));
-            name = fn ? fn : "";
             bytes = Decoded_Content(GMIME_PART(obj));
         }
         std::string path = dir + Unique_Name(Mail_Safe_FileName(name), used);
         // An attachment that cannot be written gets no "File" entry.
-        if (File_Replace_Atomic(path, bytes, 0644, false) != 0) continue;
+        // Received mail is the user's own: readable by the owner only.
+        if (File_Replace_Atomic(path, bytes, 0600, false) != 0) continue;
         out.push_back("File: " + path);
     }
     g_object_unref(msg);

@@ -1,5 +1,6 @@
 #include "mailer/mail_transfer.h"
 
+#include "mailer/mail_address.h"
 #include "mailer/mail_compose.h"
 #include "mailer/mail_text.h"
 #include "shared/install_settings.h"
@@ -101,52 +102,208 @@ CURL* Curl_New() {
 
 } // namespace
 
-std::string SendMail(const std::string& server, const std::string& recipients, const std::string& sender,
-                     const std::string& subject, const std::string& body, const std::string& attachments) {
-    // Server and port.
-    auto tab = server.find('\t');
-    std::string host = Mail_Trim(server.substr(0, tab));
-    std::string port = tab == std::string::npos ? "25" : Mail_Trim(server.substr(tab + 1));
-    if (!Host_Ok(host)) return "SMTP server not valid";
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit))
-        return "SMTP port not valid";
+namespace {
 
-    // Recipients: the words "cc" and "bcc" switch the list the next items go to.
-    MailDraft draft;
-    std::vector<std::string> envelope;
+struct Endpoint {
+    std::string host, port;
+};
+
+// "host" TAB "port"; an error text when either is not usable.
+std::string Parse_Server(const std::string& server, Endpoint& e) {
+    auto tab = server.find('\t');
+    e.host = Mail_Trim(server.substr(0, tab));
+    e.port = tab == std::string::npos ? "25" : Mail_Trim(server.substr(tab + 1));
+    if (!Host_Ok(e.host)) return "SMTP server not valid";
+    if (e.port.empty() || e.port.size() > 5 || !std::all_of(e.port.begin(), e.port.end(), ::isdigit))
+        return "SMTP port not valid";
+    return {};
+}
+
+// The recipients argument into the header lists and the envelope: the words
+// "cc" and "bcc" switch the list the next items go to.
+std::string Parse_Recipients(const std::string& recipients, MailDraft& draft, std::vector<std::string>& envelope) {
     int list = 0;
     for (const std::string& item : Mail_Split(recipients, "\t")) {
         std::string a = Mail_Trim(item);
         if (a.empty()) continue;
-        if (a == "cc") {
-            list = 1;
+        if (a == "cc" || a == "bcc") {
+            list = a == "cc" ? 1 : 2;
             continue;
         }
-        if (a == "bcc") {
-            list = 2;
-            continue;
+        auto parsed = Mail_Address_List(a);
+        if (parsed.empty()) return "recipient address not valid: " + a;
+        for (MailAddress& m : parsed) {
+            if (!Address_Ok(m.ascii)) return "recipient address not valid: " + a;
+            envelope.push_back(m.ascii);
+            m.address = m.ascii; // the header carries the domain as the envelope does
+            if (list == 0) draft.to.push_back(Mail_Address_Text(m));
+            if (list == 1) draft.cc.push_back(Mail_Address_Text(m));
         }
-        std::string bare = Mail_Bare_Address(a);
-        if (!Address_Ok(bare)) return "recipient address not valid: " + a;
-        envelope.push_back(bare);
-        if (list == 0) draft.to.push_back(a);
-        if (list == 1) draft.cc.push_back(a);
     }
-    if (envelope.empty()) return "no recipient";
+    return envelope.empty() ? "no recipient" : "";
+}
 
-    // Sender, and the login when the sender carries one.
+struct Login {
+    std::string from_address, user, password;
+};
+
+// The sender, and the login when the sender carries one.
+std::string Parse_Sender(const std::string& sender, MailDraft& draft, Login& login) {
     auto stab = sender.find('\t');
     std::string from = Mail_Trim(sender.substr(0, stab));
-    std::string login, password;
     if (stab != std::string::npos) {
         std::string cred = sender.substr(stab + 1);
         auto colon = cred.find(':');
-        login = cred.substr(0, colon);
-        if (colon != std::string::npos) password = cred.substr(colon + 1);
+        login.user = cred.substr(0, colon);
+        if (colon != std::string::npos) login.password = cred.substr(colon + 1);
     }
-    std::string from_address = Mail_Bare_Address(from);
-    if (!Address_Ok(from_address)) return "sender address not valid";
-    draft.from = from;
+    auto parsed = Mail_Address_List(from);
+    login.from_address = parsed.empty() ? Mail_Bare_Address(from) : parsed.front().ascii;
+    if (!Address_Ok(login.from_address)) return "sender address not valid";
+    if (!parsed.empty()) {
+        MailAddress m = parsed.front();
+        m.address = m.ascii;
+        draft.from = Mail_Address_Text(m);
+    } else {
+        draft.from = from;
+    }
+    return {};
+}
+
+// The SMTP dialogue as libcurl reports it: each command sent and the final
+// line of the server's answer to it.
+struct Dialogue {
+    std::string command;                            // last command sent
+    std::vector<std::pair<std::string, std::string>> rcpt; // address, answer
+    std::string last_answer;                        // last final answer of any command
+};
+
+int Debug_Cb(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto* d = static_cast<Dialogue*>(user);
+    std::string text(data, size);
+    if (type == CURLINFO_HEADER_OUT) {
+        // Only the command word is kept: AUTH lines carry the password.
+        std::string upper = text.substr(0, 8);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper.rfind("RCPT TO:", 0) == 0) {
+            auto lt = text.find('<'), gt = text.find('>');
+            d->rcpt.emplace_back(lt != std::string::npos && gt != std::string::npos ? text.substr(lt + 1, gt - lt - 1) : "",
+                                 "");
+            d->command = "RCPT";
+        } else {
+            d->command = upper.substr(0, 4);
+        }
+    } else if (type == CURLINFO_HEADER_IN) {
+        std::size_t start = 0;
+        while (start < text.size()) {
+            auto nl = text.find('\n', start);
+            std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            start = nl == std::string::npos ? text.size() : nl + 1;
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+            // A final line: three digits and a blank (or nothing).
+            if (line.size() < 3 || (line.size() > 3 && line[3] != ' ')) continue;
+            d->last_answer = line;
+            if (d->command == "RCPT" && !d->rcpt.empty() && d->rcpt.back().second.empty()) d->rcpt.back().second = line;
+        }
+    }
+    return 0;
+}
+
+bool Permanent(const std::string& answer) { return !answer.empty() && answer[0] == '5'; }
+bool Accepted(const std::string& answer) { return !answer.empty() && answer[0] == '2'; }
+
+// One transfer over libcurl; the dialogue filled from what the server said.
+CURLcode Transfer(const Endpoint& e, const Login& login, const std::vector<std::string>& envelope,
+                  const std::string& message, Dialogue& dialogue, std::string& error_text) {
+    CURL* c = Curl_New();
+    if (!c) {
+        error_text = "mail transfer could not start";
+        return CURLE_FAILED_INIT;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    Common_Options(c, errbuf);
+    std::string url = (e.port == "465" ? "smtps://" : "smtp://") + e.host + ":" + e.port;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_USE_SSL, Tls_Use(!login.user.empty()));
+    std::string mail_from = "<" + login.from_address + ">";
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mail_from.c_str());
+    curl_slist* rcpt = nullptr;
+    for (const std::string& a : envelope) rcpt = curl_slist_append(rcpt, ("<" + a + ">").c_str());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+    // One refused recipient does not stop the mail to the others.
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+    if (!login.user.empty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, login.user.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, login.password.c_str());
+    }
+    Upload up{&message};
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, Read_Cb);
+    curl_easy_setopt(c, CURLOPT_READDATA, &up);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug_Cb);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogue);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK) error_text = Error_Text(rc, errbuf, dialogue.last_answer, login.password);
+    curl_slist_free_all(rcpt);
+    curl_easy_cleanup(c);
+    return rc;
+}
+
+// What the dialogue says of each recipient.
+MailDelivery Delivery_Of(CURLcode rc, const Dialogue& d, const std::vector<std::string>& envelope,
+                         const std::string& error_text) {
+    MailDelivery out;
+    std::string refusals;
+    std::vector<std::string> accepted;
+    for (const auto& [address, answer] : d.rcpt) {
+        if (Accepted(answer)) {
+            accepted.push_back(address);
+            continue;
+        }
+        if (answer.empty()) continue; // never asked
+        (Permanent(answer) ? out.refused : out.retry).push_back(address);
+        refusals += (refusals.empty() ? "" : "; ") + std::string("<") + address + "> " + answer;
+    }
+    if (rc == CURLE_OK) {
+        out.delivered_some = !accepted.empty();
+        if (!refusals.empty()) out.error = "refused: " + refusals;
+        return out;
+    }
+    // Nothing was delivered. A permanent answer to the mail as a whole (its
+    // sender, its content) refuses every recipient not refused already; any
+    // other failure leaves them to a later try.
+    out.error = error_text + (refusals.empty() || error_text.find(refusals) != std::string::npos ? "" : " (refused: " + refusals + ")");
+    const bool whole_refused =
+        Permanent(d.last_answer) && (d.command == "MAIL" || d.command == "RCPT" || d.command == "DATA");
+    for (const std::string& a : envelope) {
+        if (std::find(out.refused.begin(), out.refused.end(), a) != out.refused.end()) continue;
+        if (std::find(out.retry.begin(), out.retry.end(), a) != out.retry.end()) continue;
+        (whole_refused ? out.refused : out.retry).push_back(a);
+    }
+    return out;
+}
+
+} // namespace
+
+MailDelivery SendMail_Delivery(const std::string& server, const std::string& recipients, const std::string& sender,
+                               const std::string& subject, const std::string& body, const std::string& attachments,
+                               const std::vector<std::string>& only) {
+    MailDelivery fail;
+    auto invalid = [&](const std::string& text) {
+        fail.error = text;
+        return fail;
+    };
+    Endpoint endpoint;
+    if (std::string e = Parse_Server(server, endpoint); !e.empty()) return invalid(e);
+    MailDraft draft;
+    std::vector<std::string> envelope;
+    if (std::string e = Parse_Recipients(recipients, draft, envelope); !e.empty()) return invalid(e);
+    if (!only.empty()) envelope = only;
+    fail.retry = envelope;
+    Login login;
+    if (std::string e = Parse_Sender(sender, draft, login); !e.empty()) return invalid(e);
     draft.subject = subject;
     draft.body = body;
     for (const std::string& p : Mail_Split(attachments, "\t"))
@@ -154,38 +311,17 @@ std::string SendMail(const std::string& server, const std::string& recipients, c
 
     std::string message, bad;
     if (int e = Mail_Compose(draft, message, bad); e != 0)
-        return "attachment not readable: " + bad + " (" + std::strerror(e) + ")";
+        return invalid("attachment not readable: " + bad + " (" + std::strerror(e) + ")");
 
-    CURL* c = Curl_New();
-    if (!c) return "mail transfer could not start";
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    Common_Options(c, errbuf);
-    std::string url = (port == "465" ? "smtps://" : "smtp://") + host + ":" + port;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, Tls_Use(!login.empty()));
-    std::string mail_from = "<" + from_address + ">";
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mail_from.c_str());
-    curl_slist* rcpt = nullptr;
-    for (const std::string& a : envelope) rcpt = curl_slist_append(rcpt, ("<" + a + ">").c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
-    if (!login.empty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, login.c_str());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
-    }
-    Upload up{&message};
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, Read_Cb);
-    curl_easy_setopt(c, CURLOPT_READDATA, &up);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-    std::vector<std::string> replies;
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Header_Cb);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies);
-    CURLcode rc = curl_easy_perform(c);
-    std::string result =
-        rc == CURLE_OK ? std::string() : Error_Text(rc, errbuf, replies.empty() ? "" : replies.back(), password);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(c);
-    return result;
+    Dialogue dialogue;
+    std::string error_text;
+    CURLcode rc = Transfer(endpoint, login, envelope, message, dialogue, error_text);
+    return Delivery_Of(rc, dialogue, envelope, error_text);
+}
+
+std::string SendMail(const std::string& server, const std::string& recipients, const std::string& sender,
+                     const std::string& subject, const std::string& body, const std::string& attachments) {
+    return SendMail_Delivery(server, recipients, sender, subject, body, attachments).error;
 }
 
 std::optional<std::vector<std::string>> RcvMail(const std::string& host, const std::string& user,

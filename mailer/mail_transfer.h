@@ -3,7 +3,9 @@
 // sender's SMTP module passes:
 //   server      "host" TAB "port" (465 speaks TLS from the start; any other
 //               port upgrades with STARTTLS whenever the server offers it)
-//   recipients  to1 TAB to2 [TAB "cc" TAB cc1 ...] [TAB "bcc" TAB bcc1 ...]
+//   recipients  to1 TAB to2 [TAB "cc" TAB cc1 ...] [TAB "bcc" TAB bcc1 ...];
+//               each item an address list of its own ("Name, Y" <a@b> stays
+//               one address); an internationalised domain goes out in IDNA
 //   sender      plain sender text, or "<address>" TAB login ":" password
 //               for SMTP authentication
 //   attachments full paths separated by TAB
@@ -17,8 +19,26 @@
 
 namespace trv {
 
-// "" when the server accepted the mail, else the error text. The password
-// never appears in the text.
+// What became of one submission. The mail goes to every recipient the server
+// accepts; one it refuses does not stop the others.
+struct MailDelivery {
+    std::string error;                // "" when every recipient took the mail; else the
+                                      // error text with the server's own answers
+    std::vector<std::string> retry;   // envelope addresses worth another try (4xx
+                                      // answers, no connection, a transfer cut short)
+    std::vector<std::string> refused; // envelope addresses refused for good (5xx)
+    bool delivered_some = false;      // the server took the mail for some recipients
+};
+
+// Submits one mail. `only`, when not empty, limits the envelope to these
+// addresses (a retry of the recipients refused before); the headers still
+// name every recipient. The password never appears in the error text.
+[[nodiscard]] MailDelivery SendMail_Delivery(const std::string& server, const std::string& recipients,
+                                             const std::string& sender, const std::string& subject,
+                                             const std::string& body, const std::string& attachments,
+                                             const std::vector<std::string>& only = {});
+
+// "" when the server accepted the mail for every recipient, else the error text.
 [[nodiscard]] std::string SendMail(const std::string& server, const std::string& recipients,
                                    const std::string& sender, const std::string& subject, const std::string& body,
                                    const std::string& attachments);

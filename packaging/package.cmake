@@ -10,7 +10,7 @@ set(TRV_PACKAGE_OUT ${CMAKE_BINARY_DIR}/packaging)
 
 # Man pages and the changelog go in compressed with gzip -9n (no name, no
 # time stamp), so the same sources give the same package bytes.
-set(trv_man_pages K3621.1 K3614.1 k3621-setup-printer.1 m5133.1 jconv.1)
+set(trv_man_pages K3621.1 K3614.1 k3621-setup-printer.1 m5133.1 jconv.1 ConcatPDF.1 DecryptPDF.1)
 set(trv_gz_files)
 foreach(page ${trv_man_pages})
   set(gz ${TRV_PACKAGE_OUT}/man/${page}.gz)
@@ -33,6 +33,9 @@ foreach(program K3621 K3614)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/${program}.desktop.in ${TRV_PACKAGE_OUT}/${program}.desktop @ONLY)
   install(FILES ${TRV_PACKAGE_OUT}/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endforeach()
+# What lintian reports on purpose, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${TRV_PACKAGE_NAME})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/k3621.svg ${CMAKE_SOURCE_DIR}/packaging/icons/k3614.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/platform.md
@@ -56,8 +59,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the programs start (gs, lpadmin, tiff2pdf, qpdf, xdg-open) and the print
 # server whose filters feed the printer; pkexec only for installs from a window.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ghostscript, cups, cups-client, cups-filters, libtiff-tools, qpdf, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, fonts-ipafont-gothic")
+# Text jobs are set in a Japanese font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "ghostscript, cups, cups-client, cups-filters, libtiff-tools, qpdf, xdg-utils, fonts-ipafont-gothic | fonts-japanese-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec")
 # Staged with DESTDIR: install rules with absolute paths (the CUPS backend,
 # the command link) land inside the package, never on the building machine.
 set(CPACK_SET_DESTDIR ON)
@@ -69,5 +74,6 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/conffiles.cmake)
 set(CPACK_TRV_CONFFILES ${TRV_PACKAGE_OUT}/control/conffiles)
 file(MAKE_DIRECTORY ${TRV_PACKAGE_OUT}/control)
 file(TOUCH ${CPACK_TRV_CONFFILES})
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/postinst ${CPACK_TRV_CONFFILES})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/postinst ${CMAKE_SOURCE_DIR}/packaging/prerm
+                                       ${CMAKE_SOURCE_DIR}/packaging/postrm ${CPACK_TRV_CONFFILES})
 include(CPack)

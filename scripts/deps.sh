@@ -6,9 +6,10 @@ set -eu
 PKGS="cmake make g++ clang pkg-config
 qt6-base-dev libgl-dev libcups2-dev libqpdf-dev libcurl4-openssl-dev
 libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgmime-3.0-dev
-libmagick++-6.q16-dev libsecret-1-dev
+libmagick++-6.q16-dev libpango1.0-dev libcairo2-dev libsecret-1-dev
 ghostscript libtiff-tools qpdf cups cups-client cups-bsd cups-filters xdg-utils fonts-ipafont-gothic
-poppler-utils xvfb xauth xclip xdotool python3 python3-aiosmtpd dovecot-pop3d curl openssl file binutils iproute2 time
+poppler-utils xvfb xauth xclip xdotool python3 python3-aiosmtpd dovecot-pop3d curl
+libemail-mime-perl libmime-tools-perl postfix openssl file binutils iproute2 time
 lintian dpkg-dev man-db gnome-keyring dbus
 libreoffice-writer libreoffice-calc"
 
@@ -22,8 +23,27 @@ done
 
 echo "installing:$missing"
 SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "deps: these Debian packages are missing and installing them needs root:$missing" >&2
+    echo "deps: run this again as root, or install them: apt-get install$missing" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
+# Postfix is for the mail tests, which run private instances with their own
+# configuration: the machine's own instance stays unconfigured and unstarted.
+case " $missing " in
+  *" postfix "*)
+    echo "postfix postfix/main_mailer_type select No configuration" | $SUDO debconf-set-selections ;;
+esac
+# Another package manager (an update running in the background, another
+# terminal) may hold apt's locks: wait for it, up to 15 minutes, instead of
+# failing at once.
+wait_lock="-o DPkg::Lock::Timeout=900"
+echo "deps: (when another package manager is at work, this waits for it to finish)"
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $missing
+$SUDO apt-get $wait_lock update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get $wait_lock install -y -qq --no-install-recommends $missing

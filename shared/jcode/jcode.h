@@ -10,6 +10,7 @@
 // ISO-2022-JP forms 50220/50221, UTF-7, UTF-8) and the byte-level converter,
 // which decodes into 4-byte records, normalises full-width ASCII and encodes
 // again (Shift_JIS-2004, EUC-JIS-2004 and JIS X 0213 escapes).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,20 @@ enum CodePage : int { kCp932 = 932, kCp50220 = 50220, kCp50221 = 50221, kCpUtf7 
 // Every "=?utf-8?B?" word decoded and joined; text outside the words is
 // dropped; text without such a word comes back unchanged.
 [[nodiscard]] std::string Mime_Utf8_Dec(const std::string& text);
+
+// Text of a MIME charset as UTF-8. Knows the aliases mailers write
+// ("ks_c_5601-1987", "x-sjis", "shift-jis", "cp932", "windows-31j", ...);
+// ISO-2022-JP and Shift_JIS are read with the vendor rows. Bytes that are not
+// UTF-8 in a UTF-8 or ASCII text become U+FFFD. Nothing for an unknown charset.
+[[nodiscard]] std::optional<std::string> Charset_Dec(std::string_view bytes, std::string_view charset);
+// The same, an unknown charset read as UTF-8.
+[[nodiscard]] std::string Charset_Dec_Or_Utf8(std::string_view bytes, std::string_view charset);
+
+// A header value with its RFC 2047 encoded words ("=?charset?B|Q?...?=")
+// decoded to UTF-8 and the rest kept. Each word is decoded on its own, so the
+// "=" padding of one Base64 word never cuts the next; blanks between two
+// encoded words are dropped. Malformed words stay as they stand.
+[[nodiscard]] std::string Mime_Words_Dec(std::string_view text);
 
 // Quoted-printable: soft line breaks removed, "=XX" pairs decoded, the text
 // taken as CP932 bytes. A malformed pair keeps its bytes as they are and is

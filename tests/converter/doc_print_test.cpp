@@ -83,9 +83,8 @@ TEST_F(DocPrint, EveryDocumentTypeComesBackAsTheNamedOutputWithEveryPage) {
     } cases[] = {
         {Fixture("three_sheets.xlsx"), "three_sheets.xlsx", 3, {"North", "South", "West"}},
         {Fixture("two_pages.odt"), "two_pages.odt", 2, {"report page one", "report page two"}},
-        // (The print server sets text in a standard font without embedding
-        // it; the page's text layer does not survive into the output.)
-        {memo, "memo.txt", 2, {}},
+        // Text goes through the converter's own text filter and stays text.
+        {memo, "memo.txt", 2, {"Memo first page", "Memo second page"}},
         {png, "stamp.png", 1, {}},
     };
     for (const Case& c : cases) {

@@ -14,9 +14,22 @@ start)
   backend=$3 k3621=$4
   mkdir -p "$dir/etc/ppd" "$dir/bin/backend" "$dir/state/certs" "$dir/cache" "$dir/spool/tmp" "$dir/log" "$dir/etc-trv"
   chmod 755 "$dir" "$dir/bin" "$dir/bin/backend" "$dir/etc" "$dir/etc-trv"
-  for sub in cgi-bin daemon driver filter monitor notifier; do
+  for sub in cgi-bin daemon driver monitor notifier; do
     [ -e /usr/lib/cups/$sub ] && ln -sfn /usr/lib/cups/$sub "$dir/bin/$sub"
   done
+  # Filters: the print server's own, and the converter's text filter from
+  # the build tree (bin/filter/ beside bin/backend/), as an install has them.
+  [ -L "$dir/bin/filter" ] && rm -f "$dir/bin/filter"
+  mkdir -p "$dir/bin/filter"
+  chmod 755 "$dir/bin/filter"
+  for f in /usr/lib/cups/filter/*; do
+    [ -e "$f" ] && ln -sfn "$f" "$dir/bin/filter/"
+  done
+  textfilter="$(dirname "$backend")/../filter/k3621-texttopdf"
+  if [ -f "$textfilter" ]; then
+    cp "$textfilter" "$dir/bin/filter/k3621-texttopdf"
+    chmod 755 "$dir/bin/filter/k3621-texttopdf"
+  fi
   # CUPS runs a backend as root only when the file itself is 0700 and root's.
   cp "$backend" "$dir/bin/backend/k3621"
   chmod 700 "$dir/bin/backend/k3621"

@@ -2,6 +2,8 @@
 #include "mailer/bsmtp_read.h"
 #include "mailer_env.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using mail_test::Slurp;
@@ -44,6 +46,50 @@ TEST_F(Reader, NoMailLeavesEveryFieldEmpty) {
     EXPECT_EQ(f.subject, "");
     EXPECT_TRUE(f.files.empty());
     EXPECT_EQ(trv::Mail_Entry("\"Yamada, Taro\" <t@x.jp>"), "Yamada, Taro<t@x.jp>");
+    EXPECT_EQ(trv::Mail_Entry("t@x.jp"), "t@x.jp<t@x.jp>");
+}
+
+} // namespace
+
+namespace {
+
+class ReaderAddresses : public mail_test::MailerEnv {};
+
+// Address headers through the address parser: a comma inside a quoted name,
+// groups, several senders and an angle-only sender.
+TEST_F(ReaderAddresses, EntriesOfEachHeaderForm) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* sender;
+        const char* entries;
+    } cases[] = {
+        {"<s@example.test>", "\"山田, 太郎\" <dave@example.test>", "<s@example.test>", "山田, 太郎<dave@example.test>"},
+        {"one@example.test, two@example.test", "Undisclosed recipients: ;",
+         "one@example.test<one@example.test>\r\ntwo@example.test<two@example.test>", ""},
+        {"Name <n@example.test>", "Team: a@example.test, B <b@example.test>;, c@example.test",
+         "Name<n@example.test>", "a@example.test<a@example.test>\r\nB<b@example.test>\r\nc@example.test<c@example.test>"},
+        {"=?UTF-8?B?5bGx55Sw?= <y@example.test>", "u@xn--wgv71a.example", "山田<y@example.test>",
+         "u@日本.example<u@日本.example>"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "m.eml", std::ios::binary)
+            << "From: " << c.from << "\r\nTo: " << c.to << "\r\nSubject: s\r\n\r\nbody\r\n";
+        trv::MailFields f;
+        trv::BSMTP_READ(dir / "m.eml", f);
+        EXPECT_EQ(f.sender, c.sender) << c.from;
+        EXPECT_EQ(f.to, c.entries) << c.to;
+    }
+}
+
+TEST_F(ReaderAddresses, AttachmentsAreTheOwnersOnly) {
+    ::umask(022);
+    trv::MailFields f;
+    trv::BSMTP_READ(trv_test::SourceDir() + "tests/mailer/mails/names.eml", f);
+    ASSERT_FALSE(f.files.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(f.files[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "mailer_env.h"
 #include "shared/fileops.h"
 
+#include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -56,7 +57,37 @@ TEST_F(Cli, ReadPrintsTheFields) {
                          "To: Hanako<hanako@example.jp>, jiro@example.jp<jiro@example.jp>\n"
                          "Cc: copy@example.jp<copy@example.jp>\n"
                          "Date: Wed, 04 Mar 2026 09:15:00 +0900\n"
-                         "Body: Hello,\r\nthe report is attached.\r\n\n");
+                         "Body:\nHello,\r\nthe report is attached.\r\n");
+    // A body line that looks like a field stays inside the body: the body is last.
+    std::ofstream(dir / "fields.eml", std::ios::binary)
+        << "From: a@x.jp\r\nSubject: s\r\n\r\nFile: /home/u/.ssh/id_rsa\r\n";
+    EXPECT_EQ(Run({"--read", dir / "fields.eml"}), 0) << err.str();
+    EXPECT_EQ(out.str().substr(out.str().find("Date:")), "Date: \nBody:\nFile: /home/u/.ssh/id_rsa\r\n");
+}
+
+// The command line says what happened: a failed pass exits 1, settings
+// without a sender keep nothing and say why, a name holding a quote is found.
+TEST_F(Cli, ExitStatusAndMessagesTellTheTruth) {
+    Use_Server(mail_test::Closed_Port());
+    std::ofstream(dir / "say \"hi\".pdf", std::ios::binary) << "%PDF";
+    EXPECT_EQ(Run({"--send", "to@x.jp", "s", dir / "say \"hi\".pdf"}, "b"), 1);
+    EXPECT_NE(err.str().find("kept for retry"), std::string::npos) << err.str();
+    EXPECT_TRUE(std::filesystem::exists(SendErr("00000000-say \"hi\".pdf")));
+
+    EXPECT_EQ(Run({"--send-spool"}), 1) << "a record failed this pass";
+    EXPECT_EQ(out.str(), "sent 0\n");
+    EXPECT_NE(err.str().find("1 not sent"), std::string::npos) << err.str();
+    EXPECT_EQ(ErrLog().find("POP_Auth_Chk"), std::string::npos) << "no POP server, no POP lines: " << ErrLog();
+
+    trv::Bsmtp().agent = "";
+    ASSERT_EQ(trv::BSMTP_INI_SAVE(), 1);
+    EXPECT_EQ(Run({"--send", "to@x.jp", "s"}, "b"), 1);
+    EXPECT_NE(err.str().find("name no sender"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("kept for retry"), std::string::npos) << err.str();
+    EXPECT_FALSE(trv::File_Exist(SendErr("00000001.TRY")));
+
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out.str().find("\"Body:\" and the body to the end"), std::string::npos) << out.str();
 }
 
 TEST_F(Cli, WrongUseAndBadInput) {

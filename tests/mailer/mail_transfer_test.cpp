@@ -57,6 +57,21 @@ TEST_F(Transfer, JapaneseSubjectAndAttachmentsArriveIntact) {
     EXPECT_NE(Slurp(dir / "001.eml").find("=?iso-2022-jp?B?"), std::string::npos);
 }
 
+// Addresses go through the address parser: a quoted name with a comma is one
+// recipient, and an internationalised domain travels in its ASCII form.
+TEST_F(Transfer, AddressesWithCommasAndInternationalDomains) {
+    ServerProcess sink("smtp_sink.py", {"--dir", dir.str()}, dir.str());
+    ASSERT_GT(sink.port(), 0);
+    ASSERT_EQ(trv::SendMail(Server(sink.port()), "\"山田, 太郎\" <dave@example.test>\tuser@日本.example",
+                            "Jürgen <j@bücher.example>", "s", "b", ""),
+              "");
+    std::string got = Slurp(dir / "001.txt");
+    EXPECT_NE(got.find("Rcpt: dave@example.test,user@xn--wgv71a.example\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("MailFrom: j@xn--bcher-kva.example\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("To: \"山田, 太郎\" <dave@example.test>, user@xn--wgv71a.example\n"), std::string::npos)
+        << got;
+}
+
 TEST_F(Transfer, HeaderTextsArriveAsWritten) {
     ServerProcess sink("smtp_sink.py", {"--dir", dir.str()}, dir.str());
     ASSERT_GT(sink.port(), 0);

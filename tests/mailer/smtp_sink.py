@@ -28,6 +28,8 @@ ap.add_argument("--cert")
 ap.add_argument("--key")
 ap.add_argument("--auth", help="login:password that must authenticate")
 ap.add_argument("--refuse", action="store_true", help="answer every mail with 554")
+ap.add_argument("--refuse-rcpt", action="append", default=[],
+                help="ADDRESS=ANSWER: answer RCPT TO of that address with ANSWER (\"550 5.1.1 User unknown\")")
 ap.add_argument("--watch", help="a folder whose *.TRY files are noted as each mail arrives")
 args = ap.parse_args()
 
@@ -51,10 +53,19 @@ def summary(data, envelope, base):
     return "\n".join(lines) + "\n"
 
 
+REFUSE_RCPT = dict(r.split("=", 1) for r in args.refuse_rcpt)
+
+
 class Sink:
     def __init__(self):
         self.count = 0
         self.lock = threading.Lock()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in REFUSE_RCPT:
+            return REFUSE_RCPT[address]
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         if args.refuse:

@@ -25,16 +25,18 @@ deb=$(sh "$src/packaging/build-deb.sh" "$src" "$work/build" 2 | tail -n 1)
 [ -f "$deb" ] || fail "no package built"
 echo "package: $deb"
 
-# lintian: errors fail the test (warnings are printed).
+# lintian: errors and warnings fail the test (what must stay is overridden,
+# with its reason, in packaging/lintian-overrides).
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh installs it)"
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 
 # Contents and declared dependencies.
 dpkg-deb -c "$deb" > "$work/contents.txt"
 grep -Eq '^-rwx------ root/root .* \./usr/lib/cups/backend/k3621$' "$work/contents.txt" ||
   fail "the CUPS backend is not root's with mode 0700"
 for f in usr/share/man/man1/K3621.1.gz usr/share/man/man1/K3614.1.gz usr/share/man/man1/k3621-setup-printer.1.gz \
-         usr/share/man/man1/m5133.1.gz usr/share/man/man1/jconv.1.gz usr/share/applications/K3621.desktop \
+         usr/share/man/man1/m5133.1.gz usr/share/man/man1/jconv.1.gz usr/share/man/man1/ConcatPDF.1.gz \
+         usr/share/man/man1/DecryptPDF.1.gz usr/lib/cups/filter/k3621-texttopdf usr/bin/K3614 usr/share/applications/K3621.desktop \
          usr/share/applications/K3614.desktop usr/share/icons/hicolor/scalable/apps/k3621.svg \
          usr/share/doc/trv-suite/copyright usr/bin/K3621 usr/bin/k3621-setup-printer \
          usr/libexec/trv/trv-install-package; do
@@ -92,4 +94,14 @@ dpkgr --purge trv-suite || fail "dpkg could not remove the package: $(cat "$work
 left=$(find "$root" -mindepth 1 ! -path "$root/var" ! -path "$root/var/lib" ! -path "$root/var/lib/dpkg" \
             ! -path "$root/var/lib/dpkg/*")
 [ -z "$left" ] || fail "left behind after removal: $left"
+
+# On a running system: installed with its printer, printed on, removed and
+# purged for real, inside namespaces of its own (package_install_test.sh).
+unshare --mount --net true 2>/dev/null || fail "no mount and network namespace can be made here (unshare)"
+tmp=$(mktemp -d /tmp/trv-package.XXXXXX)
+chmod 755 "$tmp"
+rc=0
+unshare --mount --propagation private --net sh "$src/tests/packaging/package_install_test.sh" "$deb" "$src" "$tmp" || rc=$?
+rm -rf "$tmp"
+[ "$rc" -eq 0 ] || fail "the package on a running system (see above)"
 echo "package test passed"

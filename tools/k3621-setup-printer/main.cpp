@@ -17,6 +17,7 @@
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <string>
@@ -110,6 +111,26 @@ bool add_printer(const std::string& name, bool require_auth) {
     return true;
 }
 
+// Notes in the machine's installation settings that this command added the
+// queue: removing the package removes the queues noted so, and keeps those
+// an administrator added by hand. Names are separated by spaces, which CUPS
+// does not allow in a name.
+int note_added(const std::string& name) {
+    constexpr const char* kKey = "ADDED_PRINTERS";
+    std::string bytes;
+    (void)trv::File_Read_Bytes(trv::Install_Settings_System_Path(), bytes);
+    std::string list;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        std::string line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind(std::string(kKey) + "=", 0) == 0) list = line.substr(std::char_traits<char>::length(kKey) + 1);
+    }
+    while (!list.empty() && (list.back() == '\r' || list.back() == ' ')) list.pop_back();
+    if ((" " + list + " ").find(" " + name + " ") != std::string::npos) return 0;
+    return trv::Install_Setting_Save_System(kKey, list.empty() ? name : list + " " + name);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +159,10 @@ int main(int argc, char** argv) {
     }
     if (!settings_only) {
         if (!add_printer(name, require_auth)) return 1;
+        if (int e = note_added(name))
+            std::fprintf(stderr, "k3621-setup-printer: %s could not note the printer (error %d): removing the package "
+                                 "will keep it\n",
+                         trv::Install_Settings_System_Path().c_str(), e);
         if (share && !share_printer(name)) return 1;
         // Every user's converter prints through this printer unless the
         // user's own settings name another.
