@@ -132,7 +132,7 @@ int Dir_Make_Private(const std::string& folder, std::string* why) {
     const std::string name = slash == std::string::npos ? f : f.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") return refuse(EINVAL, ": not a folder name");
     if (!Dir_Exist(parent) && !Dir_Make(parent)) {
-        const int e = errno ? errno : ENOENT;
+        const int e = errno == EEXIST ? ENOTDIR : errno ? errno : ENOENT; // a file where a folder should be
         return refuse(e, ": " + std::string(std::strerror(e)));
     }
     Fd up = Fd_Open(parent.c_str(), O_RDONLY | O_DIRECTORY);

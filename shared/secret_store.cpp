@@ -15,11 +15,14 @@ namespace trv {
 namespace {
 
 const SecretSchema* schema() {
-    static const SecretSchema s = {"org.trv.Password",
-                                   SECRET_SCHEMA_NONE,
-                                   {{"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                    {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                    {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+    static const SecretSchema s = [] {
+        SecretSchema x{};
+        x.name = "org.trv.Password";
+        x.flags = SECRET_SCHEMA_NONE;
+        x.attributes[0] = {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        x.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return x;
+    }();
     return &s;
 }
 
@@ -101,8 +104,7 @@ std::string Password_To_File(SecretKind kind, const std::string& account, const 
     return Ango_Str_Enc(password, Cipher_Key());
 }
 
-bool Password_Offer_Service(SecretKind kind, const std::string& account, const std::string& password,
-                            const std::string& previous) {
+bool Password_Offer_Service(SecretKind kind, const std::string& password, const std::string& previous) {
     if (password.empty() || !Secret_Service_Running()) return false;
     if (previous == kSecretInService) return true;
     const char* what = kind == SecretKind::Board ? "ワークフローボードのパスワード" : "メールサーバのパスワード";
@@ -117,7 +119,7 @@ std::string Password_Save(SecretKind kind, const std::string& account, const std
     std::vector<std::string> lines;
     if (Path_Read_All(file, bytes) == 0) lines = Text_Lines(bytes);
     const std::string previous = line >= 1 && line <= lines.size() ? lines[line - 1] : std::string();
-    return Password_To_File(kind, account, password, Password_Offer_Service(kind, account, password, previous));
+    return Password_To_File(kind, account, password, Password_Offer_Service(kind, password, previous));
 }
 
 std::string Password_From_File(SecretKind kind, const std::string& account, const std::string& file_value) {

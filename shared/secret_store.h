@@ -34,8 +34,7 @@ void Secret_Forget(SecretKind kind, const std::string& account);
 // it kept the password before (the file's line, `previous`, is the mark),
 // else when the user accepts the offer (asked only with windows; headless
 // runs keep the enciphered form).
-[[nodiscard]] bool Password_Offer_Service(SecretKind kind, const std::string& account, const std::string& password,
-                                          const std::string& previous);
+[[nodiscard]] bool Password_Offer_Service(SecretKind kind, const std::string& password, const std::string& previous);
 // The settings file's value for a password: the mark when `in_service` and
 // the service took it, else the enciphered text (and any copy in the service
 // is dropped, so that the file's value is the only one).

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -58,6 +60,8 @@ TEST(PrivateFiles, NothingUnderTheRootIsOpenToOthersAfterAFreshRun) {
     const std::string env = "cd '" + d.str() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u TRV_ROOT HOME='" + home +
                             "' TRV_LIB_DIR='" + trv_test::BinDir() + "' ";
 
+    // The windows' saves run in a program started through App_Run.
+    ASSERT_TRUE(trv::Root_Private_Umask());
     // The mail settings as the settings window saves them (with a password).
     trv::Program_Name_Set("K3614");
     trv::Bsmtp_Program_Folder_Set(home + "/TRV/K3614/");
@@ -89,6 +93,7 @@ TEST(PrivateFiles, NothingUnderTheRootIsOpenToOthersAfterAFreshRun) {
         << text_of(log);
     ::umask(old_umask);
     ::setenv("HOME", kept_home.c_str(), 1);
+    trv::Bsmtp_Program_Folder_Set("");
 
     std::vector<std::string> open, seen;
     for (const auto& e : fs::recursive_directory_iterator(home + "/TRV")) {
