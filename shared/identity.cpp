@@ -154,7 +154,8 @@ int Dir_Make_Private(const std::string& folder, std::string* why) {
         return refuse(EPERM, " belongs to another user (uid " + std::to_string(st.st_uid) + "): refused as a private folder");
     if ((st.st_mode & 022) != 0)
         return refuse(EPERM, " can be written by other users: refused as a private folder (chmod 700 it)");
-    if ((st.st_mode & 07777) != 0700 && ::fchmod(dir.get(), 0700) != 0)
+    // Tightened, never widened: rights of group and others go, the owner's stay as they are.
+    if ((st.st_mode & 077) != 0 && ::fchmod(dir.get(), st.st_mode & 0700) != 0)
         return refuse(errno, ": " + std::string(std::strerror(errno)));
     return 0;
 }

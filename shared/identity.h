@@ -41,7 +41,8 @@ void Uid_Form_Set(UidForm form);
 // folder itself 0700, so that no other account can read what lands in it.
 // The folder is made and opened without following a link in its own name;
 // an existing one is accepted only when it is a folder of the running
-// user's that nobody else can write, and is then made 0700 too. 0, or an
+// user's that nobody else can write; group and others then lose any right
+// they had (the owner's rights stay as they are). 0, or an
 // errno value (ELOOP a link, EPERM another owner or others may write,
 // ENOTDIR not a folder) with `why` (when given) saying so in words.
 int Dir_Make_Private(const std::string& folder, std::string* why = nullptr);

@@ -12,4 +12,12 @@ trap 'rm -rf "$home"' EXIT
 unset DBUS_SESSION_BUS_ADDRESS
 HOME=$home XDG_RUNTIME_DIR=$home TRV_TEST_KEYRING=1 dbus-run-session -- sh -c '
   printf "test-only" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  # The daemon takes its bus name a moment after it returns.
+  i=0
+  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+          org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; do
+    i=$((i + 1))
+    [ "$i" -lt 100 ] || { echo "gnome-keyring-daemon did not take the secrets name" >&2; exit 1; }
+    sleep 0.05
+  done
   exec "$@"' sh "$@"
