@@ -84,7 +84,8 @@ bool join(const std::string& set, int stored, const std::string& last, const std
     for (int k = 2; ok && k <= stored; ++k) ok = Append_Part(joined, part_path(set, k, format), format) == 1;
     if (ok) ok = Append_Part(joined, last, format) == 1;
     if (ok && ::rename(joined.c_str(), last.c_str()) != 0) {
-        Log_Err("Assemble_Jobs: " + joined + " cannot replace " + last + ": " + Err_Description(errno));
+        Log_Err("Assemble_Jobs: " + joined + " cannot replace " + last + ": " +
+                Err_Description(Err_FromErrno(errno, last)));
         ok = false;
     }
     if (!ok) File_del(joined);
@@ -163,15 +164,15 @@ AssemblyStep Assemble_Jobs(std::string& result, const std::string& workFolder, c
         // More jobs of the document follow: park this one as part n.
         if (set.empty()) set = new_set(parts, origin.id);
         if (set.empty()) {
-            Job_Error("no part folder in " + parts + ": " + Err_Description(errno) + "; " + result +
-                      " stays a document of its own");
+            Job_Error("no part folder in " + parts + ": " + Err_Description(Err_FromErrno(errno, parts)) + "; " +
+                      result + " stays a document of its own");
             return AssemblyStep::Continue;
         }
         const int n = stored + 1;
         const std::string part = part_path(set, n, format);
         if (::rename(target.c_str(), part.c_str()) != 0) {
-            Job_Error("part " + part + " cannot be parked: " + Err_Description(errno) + "; " + result +
-                      " stays a document of its own");
+            Job_Error("part " + part + " cannot be parked: " + Err_Description(Err_FromErrno(errno, part)) + "; " +
+                      result + " stays a document of its own");
             return AssemblyStep::Continue;
         }
         std::string expect;
@@ -180,8 +181,8 @@ AssemblyStep Assemble_Jobs(std::string& result, const std::string& workFolder, c
         int rc = File_Replace_Atomic(set + kJobsFile, expect);
         if (rc == 0) rc = File_Replace_Atomic(set + kCountFile, std::to_string(n));
         if (rc != 0) {
-            Job_Error("part folder " + set + " cannot be written: " + Err_Description(rc) + "; " + result +
-                      " stays a document of its own");
+            Job_Error("part folder " + set + " cannot be written: " + Err_Description(Err_FromErrno(rc, set)) +
+                      "; " + result + " stays a document of its own");
             (void)::rename(part.c_str(), target.c_str());
             return AssemblyStep::Continue;
         }

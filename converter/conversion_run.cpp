@@ -81,15 +81,7 @@ bool Result_SecurityShown(const ConverterSettings& s) {
     return File_Exist(Pdf_Tool()) == 1;
 }
 
-std::string Result_Secure(const ResultView& v, const ConverterSettings& s) {
-    (void)LoadPdfSecurity();
-    const std::string path = Result_Path(v, s);
-    if (v.name.empty() || Pdf_Security().PdfAngoCheck <= 0) return {};
-    std::string message;
-    const int r = PDF2ANGO(path, message, 0);
-    if (r == kPdfNotPdf) return {};
-    return r == 0 ? "Security OK" : "Security NG";
-}
+void Result_LoadSecurity() { (void)LoadPdfSecurity(); }
 
 int Reconvert(ResultView& v, ConverterSettings& s, const std::string& listFormat, std::string& status) {
     if (v.psFile.empty() || !File_Exist(v.psFile)) return 0;

@@ -38,10 +38,9 @@ void Result_Open(ResultView& v, const std::string& fileName);
 // (the one the settings name, else the record's, else our installed tool).
 [[nodiscard]] bool Result_SecurityShown(const ConverterSettings& s);
 // The security step of showing a result: loads the user's PDF security record
-// (which asks for a master password when a tool is set up without one) and,
-// when the record says outputs are protected, protects a PDF output in place.
-// The status text: "Security OK" / "Security NG", "" when nothing was done.
-[[nodiscard]] std::string Result_Secure(const ResultView& v, const ConverterSettings& s);
+// (which asks for a master password when a tool is set up without one).
+// Showing never protects the output: only "セキュリティ" (SecureOutput) does.
+void Result_LoadSecurity();
 
 // "変換": the kept PostScript converted again into `listFormat`. Fills
 // `status` with "変換終了 <size>". 0 when there is no PostScript (nothing done).

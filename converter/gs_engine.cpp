@@ -3,12 +3,14 @@
 #include "converter/doc_print.h"
 #include "converter/gs_title.h"
 #include "converter/imaging_kit.h"
+#include "converter/page_names.h"
 #include "converter/pdf_tools.h"
 #include "shared/clock.h"
 #include "shared/codepage.h"
 #include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/log.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 #include "shared/text_search.h"
@@ -172,7 +174,8 @@ std::string run_from_stdin(GsJob& job, const std::string& first) {
     // disk never leaves a cut-off job file behind to be converted.
     AtomicFile f;
     if (int e = f.Open(job.psFile)) {
-        Job_Error("the job cannot be written to " + job.psFile + ": " + Err_Description(e));
+        Job_Error("the job cannot be written to " + job.psFile + ": " +
+                  Err_Description(Err_FromErrno(e, job.psFile)));
         job.failed = true;
         return {};
     }
@@ -185,7 +188,8 @@ std::string run_from_stdin(GsJob& job, const std::string& first) {
     }
     if (e == 0) e = f.Commit();
     if (e != 0) {
-        Job_Error("the job cannot be written to " + job.psFile + ": " + Err_Description(e));
+        Job_Error("the job cannot be written to " + job.psFile + ": " +
+                  Err_Description(Err_FromErrno(e, job.psFile)));
         job.failed = true;
         return {};
     }
@@ -225,7 +229,7 @@ std::string run_document(GsJob& job) {
         return {};
     }
     int rc = File_Write_All(job.wtrFile, Ansi_FromUtf8(job.workFolder + p.base + "." + job.format) + "\r\n");
-    if (rc != 0) VB_Err(rc, Err_Description(rc), "GsRunJob " + job.wtrFile, 0);
+    if (rc != 0) (void)VB_Err_Errno(rc, job.wtrFile, "GsRunJob " + job.wtrFile, 0);
     if (job.autoConvert == 1)
         (void)Document_Print(doc, job.printer);
     else
@@ -305,11 +309,6 @@ bool Gs_SinglePageDevice(const std::string& deviceText) {
     return false;
 }
 
-std::string Gs_PagePath(const std::string& output, int page) {
-    PathParts p = Path_Split(output);
-    return p.folder + p.base + "_" + std::to_string(page) + p.ext;
-}
-
 int GsPdfWrite(const std::string& input, const std::string& output, const std::string& paperSize,
                const std::string& deviceText, int tag, const std::string& title) {
     if (!GsLocate()) {
@@ -343,19 +342,34 @@ int GsPdfWrite(const std::string& input, const std::string& output, const std::s
     auto page = [&](int k) { return out_tmp + "_p" + std::to_string(k) + ".img"; };
     const std::string first = paged ? page(1) : out_tmp + ".out";
 
+    // The interpreter may write its temporary files, and so may a job's
+    // PostScript even under -dSAFER, where TMPDIR points: a private folder
+    // beside the output, gone with the run, never a shared one like /tmp.
+    std::string scratch = out_tmp + "tmp.XXXXXX";
+    if (!::mkdtemp(scratch.data())) {
+        Job_Error("Ghostscript gets no private folder in " + out_dir + ": " +
+                  Err_Description(Err_FromErrno(errno, scratch)) + "; no output for " + output);
+        if (!in_copy.empty()) File_del(in_copy);
+        return 0;
+    }
+
     std::vector<std::string> after;
     if (deviceText == "pdfwrite" && !title.empty()) after = {"-c", GsTitle_Pdfmark(title)};
     (void)GsLocate();
     ProcessOptions opt;
     opt.stdin_path = "/dev/null";
+    opt.env = {"TMPDIR=" + scratch, "TEMP=" + scratch, "TMP=" + scratch};
     ProcessResult r = Process_Run(Gs_Args(GsPath(), in, out_arg, paperSize, deviceText, after), opt);
     if (!in_copy.empty()) File_del(in_copy);
+    if (int e = Folder_Remove_All(scratch))
+        Log_Err("K3621: " + scratch + " cannot be removed: " + Err_Description(Err_FromErrno(e, scratch)));
 
     int pages = 0;
     for (int k = 1; File_Exist(paged ? page(k) : first) && (paged || k == 1); ++k) pages = k;
     if (!r.started || r.exit_code != 0 || File_Size(first) <= 0) {
         if (!r.started)
-            Job_Error("Ghostscript (" + GsPath() + ") cannot be started: " + Err_Description(r.error));
+            Job_Error("Ghostscript (" + GsPath() + ") cannot be started: " +
+                      Err_Description(Err_FromErrno(r.error, GsPath())));
         else
             Job_Error("Ghostscript ended with status " + std::to_string(r.exit_code) + " converting " + input +
                       (File_Size(first) <= 0 ? " and wrote nothing" : "") + "; no output for " + output);
@@ -413,7 +427,7 @@ std::string GsRunJob(GsJob& job) {
     std::size_t n = 0;
     if (!::isatty(job.stdinFd)) {
         if (int e = Fd_Read_Full(job.stdinFd, first.data(), kBlock, n)) {
-            Job_Error("the print job cannot be read: " + Err_Description(e));
+            Job_Error("the print job cannot be read: " + Err_Description(Err_FromErrno(e)));
             job.failed = true;
             return {};
         }
@@ -421,6 +435,14 @@ std::string GsRunJob(GsJob& job) {
     if (n > 0) {
         first.resize(n);
         return run_from_stdin(job, first);
+    }
+    if (job.printJob) {
+        // Nothing came: the printed range held no page, or the application
+        // sent nothing. The job fails with that reason rather than ending
+        // quietly without a file.
+        Job_Error("the print job is empty: no page came to convert");
+        job.failed = true;
+        return {};
     }
     return run_document(job);
 }

@@ -32,12 +32,9 @@ int GsLocate();
 // True for the devices that hold one page per file (PNG, JPEG, BMP, PCX).
 [[nodiscard]] bool Gs_SinglePageDevice(const std::string& deviceText);
 
-// Name of page `page` (2, 3, ...) of a single-page-format output: "<base>_<page><ext>".
-[[nodiscard]] std::string Gs_PagePath(const std::string& output, int page);
-
 // One interpreter run. An input path with spaces goes through a temporary
 // copy in "<root><program>/". A single-page device writes page 1 into
-// `output` and pages 2.. beside it (Gs_PagePath). `title` (UTF-8), when given,
+// `output` and pages 2.. beside it (page_names.h). `title` (UTF-8), when given,
 // becomes a PDF's Title. 1 when the interpreter ended without error and left
 // its file under the output's name; 0 otherwise, and then nothing is left
 // under that name (the reason is logged and written to standard error).
@@ -63,6 +60,7 @@ struct GsJob {
     int deletePs = 0;
     int fileDate = 0;        // 1: the job title gets the "yyyy_mm_dd-" prefix
     int stdinFd = 0;         // where the print job comes from
+    bool printJob = false;   // started by the print server for one of its jobs
     std::string cupsTitle;   // the title CUPS gave the job ("" when not printed through CUPS)
     std::string title;       // out: the job's title as text
     bool pdfJob = false;     // out: the job's data is a PDF
@@ -72,8 +70,8 @@ struct GsJob {
 
 // Standard input holds data: read it in blocks of 65,535 bytes into `psFile`
 // (named from the job's title; a PDF job is kept as "<name>.job.pdf"), then
-// convert. Else the command line names a document. Returns the output's file
-// name (no folder) or "".
+// convert. Else the command line names a document; a print job without
+// data fails (`failed`). Returns the output's file name (no folder) or "".
 [[nodiscard]] std::string GsRunJob(GsJob& job);
 
 // A job that fails says so: one line into the error log and onto standard

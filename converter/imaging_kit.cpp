@@ -6,7 +6,9 @@
 
 #include <Magick++.h>
 
-#include "converter/gs_engine.h"
+#include "converter/imaging_bmp.h"
+#include "converter/imaging_gif.h"
+#include "converter/page_names.h"
 #include "shared/fileops.h"
 #include "shared/log.h"
 #include "shared/platform/fd_io.h"
@@ -36,7 +38,7 @@ std::string reader_of(const std::string& path) {
 }
 
 int fail(std::string& errMsg, int code, const std::string& file, const std::string& text) {
-    errMsg = "IMG ｴﾗｰ: '" + std::to_string(code) + "' - ﾌｧｲﾙ '" + file + "." + text;
+    errMsg = "LEAD ｴﾗｰ: '" + std::to_string(code) + "' - ﾌｧｲﾙ '" + file + "." + text;
     return code;
 }
 
@@ -44,43 +46,77 @@ int fail(std::string& errMsg, int code, const std::string& file, const std::stri
 
 int FILE2GIF(const std::string& source, const std::string& target, std::string& errMsg, int zoom, int pixFlg) {
     errMsg.clear();
-    init_kit();
-    Magick::Image image;
-    image.quiet(true);
-    try {
-        const std::string format = reader_of(source);
-        std::string bytes;
-        if (format.empty() || Path_Read_All(source, bytes) != 0 || bytes.empty())
-            return fail(errMsg, kGifLoadFailed, source, "のﾛｰﾄﾞ中にｴﾗｰ発生");
-        Magick::Blob in(bytes.data(), bytes.size());
-        image.magick(format);
-        image.read(in);
-    } catch (std::exception& e) {
-        return fail(errMsg, kGifLoadFailed, source, std::string("のﾛｰﾄﾞ中にｴﾗｰ発生 (") + e.what() + ")");
-    }
-    try {
-        if (zoom != 100 || pixFlg != 0) {
-            const double w = static_cast<double>(image.columns()), h = static_cast<double>(image.rows());
-            double nw = pixFlg ? zoom : w * zoom / 100.0;
-            double nh = pixFlg ? h * zoom / w : h * zoom / 100.0;
-            long iw = std::lround(nw), ih = std::lround(nh);
-            if (iw < 1 || ih < 1) return fail(errMsg, kGifBadSize, target, "のSave中にｴﾗｰ発生");
-            Magick::Geometry size(static_cast<std::size_t>(iw), static_cast<std::size_t>(ih));
-            size.aspect(true);  // exactly this size, as computed
-            image.resize(size);
+    const std::string format = reader_of(source);
+    std::string bytes;
+    if (format.empty() || Path_Read_All(source, bytes) != 0 || bytes.empty())
+        return fail(errMsg, kGifLoadFailed, source, "のﾛｰﾄﾞ中にｴﾗｰ発生");
+    const bool resize = zoom != 100 || pixFlg != 0;
+    IndexedImage page;
+    std::string gif;
+    bool indexed = false;
+    if (format == "BMP" && !resize) {
+        // The engine's pages: read straight into their own palette, no colour reduction.
+        std::string why;
+        switch (Bmp_ReadIndexed(bytes, page, why)) {
+        case BmpRead::Ok: indexed = true; break;
+        case BmpRead::Damaged: return fail(errMsg, kGifLoadFailed, source, "のﾛｰﾄﾞ中にｴﾗｰ発生 (" + why + ")");
+        case BmpRead::TooManyColours:
+        case BmpRead::Unsupported: break;
         }
-        image.magick("GIF");
-        image.quantizeColors(256);
-        image.quantize();
-        Magick::Blob out;
-        image.write(&out);
-        std::string_view gif(static_cast<const char*>(out.data()), out.length());
-        if (gif.empty()) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
-        if (int e = File_Replace_Atomic(target, gif))
-            return fail(errMsg, kGifSaveFailed, target, std::string("のSave中にｴﾗｰ発生 (") + std::strerror(e) + ")");
-    } catch (std::exception& e) {
-        return fail(errMsg, kGifSaveFailed, target, std::string("のSave中にｴﾗｰ発生 (") + e.what() + ")");
     }
+    if (!indexed) {
+        init_kit();
+        Magick::Image image;
+        image.quiet(true);
+        try {
+            Magick::Blob in(bytes.data(), bytes.size());
+            image.magick(format);
+            image.read(in);
+        } catch (std::exception& e) {
+            return fail(errMsg, kGifLoadFailed, source, std::string("のﾛｰﾄﾞ中にｴﾗｰ発生 (") + e.what() + ")");
+        }
+        try {
+            if (resize) {
+                const double w = static_cast<double>(image.columns()), h = static_cast<double>(image.rows());
+                double nw = pixFlg ? zoom : w * zoom / 100.0;
+                double nh = pixFlg ? h * zoom / w : h * zoom / 100.0;
+                long iw = std::lround(nw), ih = std::lround(nh);
+                if (iw < 1 || ih < 1 || iw > long{kGifMaxSide} || ih > long{kGifMaxSide})
+                    return fail(errMsg, kGifBadSize, target, "のSave中にｴﾗｰ発生");
+                Magick::Geometry size(static_cast<std::size_t>(iw), static_cast<std::size_t>(ih));
+                size.aspect(true);  // exactly this size, as computed
+                image.resize(size);
+            }
+            // A page of at most 256 colours keeps them exactly; only a page of
+            // more (a photograph, a smooth gradient) is reduced, by the image
+            // library's GIF writer, as transparency is.
+            const std::size_t w = image.columns(), h = image.rows();
+            std::vector<std::uint8_t> rgb;
+            if (!image.matte() && w <= kGifMaxSide && h <= kGifMaxSide) {
+                rgb.resize(w * h * 3);
+                image.write(0, 0, w, h, "RGB", Magick::CharPixel, rgb.data());
+                indexed = Palette_FromRgb(rgb.data(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                                          3, page);
+            }
+            if (indexed) {
+                Palette_Compact(page);
+            } else {
+                image.magick("GIF");
+                Magick::Blob out;
+                image.write(&out);
+                gif.assign(static_cast<const char*>(out.data()), out.length());
+            }
+        } catch (std::exception& e) {
+            return fail(errMsg, kGifSaveFailed, target, std::string("のSave中にｴﾗｰ発生 (") + e.what() + ")");
+        }
+    }
+    if (indexed && !Gif_Encode(page, gif)) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
+    if (gif.empty()) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
+    AtomicFile file;
+    int e = file.OpenPrivate(target);
+    if (!e) e = Fd_Write_All(file.fd(), gif.data(), gif.size());
+    if (!e) e = file.Commit();
+    if (e) return fail(errMsg, kGifSaveFailed, target, std::string("のSave中にｴﾗｰ発生 (") + std::strerror(e) + ")");
     return 0;
 }
 

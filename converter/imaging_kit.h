@@ -1,6 +1,9 @@
 #pragma once
 // GIF output: an image (the BMP that Ghostscript writes) loaded, resized by a
-// percentage or to a width, and written as an 8-bit palette GIF.
+// percentage or to a width, and written as a palette GIF. A page keeps its
+// own colours when it has at most 256 (a bilevel page is written with a
+// two-colour table, a grey one with its greys); only a page of more colours
+// is reduced to 256.
 #include <string>
 
 namespace trv {
@@ -14,8 +17,9 @@ inline constexpr int kGifBadSize = 3;      // a zoom giving no pixels
 // it when `zoom` is not 100 or `pixFlg` is set (pixFlg 0: zoom is a
 // percentage of both sides; else zoom is the new width in pixels and the
 // height keeps the aspect ratio), and writes the first page as a GIF to
-// `target`, replacing it atomically. 0 done; else an error code above with
-// `errMsg` saying which file failed. Nothing is written on failure.
+// `target`, replacing it atomically (an existing target keeps its permission
+// bits). 0 done; else an error code above with `errMsg` ("LEAD ｴﾗｰ: '<code>'
+// - ﾌｧｲﾙ '<file>.<what>") saying which file failed. Nothing is written on failure.
 [[nodiscard]] int FILE2GIF(const std::string& source, const std::string& target, std::string& errMsg, int zoom,
                            int pixFlg);
 

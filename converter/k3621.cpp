@@ -4,6 +4,7 @@
 #include "converter/startup.h"
 #include "shared/ui.h"
 #include "shared/log.h"
+#include "shared/platform/fd_io.h"
 
 #include <cstdio>
 #include <string>
@@ -38,6 +39,8 @@ constexpr const char* kUsage =
 
 int K3621_Main(int argc, char** argv) {
     App_Title_Set("K3621");
+    // A job cancelled while its output is written leaves no temporary beside it.
+    AtomicFile::RemoveTemporariesOnStop();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (!args.empty() && args[0] == "--session") return Session_Main();
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {

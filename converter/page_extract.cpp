@@ -1,38 +1,14 @@
 #include "converter/page_extract.h"
 
-#include <vector>
+#include <sys/stat.h>
 
 #include "converter/pdf_concat.h"
 #include "converter/pdf_tools.h"
 #include "converter/settings.h"
 #include "shared/fileops.h"
 #include "shared/log.h"
-#include "shared/platform/process.h"
 
 namespace trv {
-
-namespace {
-
-// One extraction attempt into `target`; true when it holds pages afterwards.
-bool extract_once(const std::string& source, const std::string& target, const std::string& first,
-                  const std::string& last) {
-    File_Kill(target);
-    const std::string tool = Pdf_Tool();
-    if (Pdf_ToolIsOurs(tool)) {
-        PdfStatus s = Pdf_Extract(source, target, Lenient_Int(first), Lenient_Int(last));
-        if (!s) Log_Err("Page_Extract: " + s.error);
-    } else {
-        ProcessOptions opt;
-        opt.stdin_path = "/dev/null";
-        ProcessResult r = Process_Run({tool, "/outfile", target, source + "#" + first + "-" + last}, opt);
-        if (!r.started) VB_Err_Errno(r.error, tool, "Page_Extract " + tool, 0);
-    }
-    if (File_Size(target) > 0) return true;
-    File_Kill(target);  // an outside tool may leave an empty file
-    return false;
-}
-
-} // namespace
 
 std::string Extract_TargetPath(const std::string& workFolder, const std::string& outputName) {
     PathParts p = Path_Split(outputName);
@@ -49,23 +25,37 @@ PageExtraction Page_Extract(const std::string& workFolder, const std::string& ou
     const std::string target = Extract_TargetPath(workFolder, outputName);
     x.boxName = Path_FileName(target);
     x.result = "NG";
+    File_Kill(target);
+    // A protected output is read with the master password of the user's
+    // record on the second attempt. The output itself keeps its protection,
+    // and so do the pages cut from it.
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        if (extract_once(source, target, firstText, x.lastText)) {
+        std::string password;
+        if (attempt == 2) {
+            LoadPdfSecurity();
+            password = Pdf_Security().PdfMasterPasswd;
+            if (password.empty()) break;
+        }
+        PdfStatus s = Pdf_Extract(source, target, Lenient_Int(firstText), Lenient_Int(x.lastText), password);
+        if (s) {
             x.result = "OK";
+            x.why.clear();
             break;
         }
-        if (attempt == 1) {
-            std::string message;
-            (void)PDF2UnANGO(source, message, 0);
-        }
+        x.why = s.error;
+        Log_Err("Page_Extract: " + s.error);
     }
     return x;
 }
 
 int Page_Extract_Save(const std::string& workFolder, const std::string& outputName, const std::string& boxName) {
     const std::string extracted = workFolder + boxName;
+    const std::string output = workFolder + outputName;
     if (boxName.empty() || File_Size(extracted) <= 0) return 0;
-    if (File_Copy_Atomic(extracted, workFolder + outputName) != 0) return 0;
+    // The output keeps its permission bits: a private output stays private.
+    struct stat st {};
+    if (::stat(output.c_str(), &st) == 0 && ::chmod(extracted.c_str(), st.st_mode & 0777) != 0) return 0;
+    if (File_Copy_Atomic(extracted, output) != 0) return 0;
     File_Kill(extracted);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "converter/pdf_tools.h"
+#include "shared/platform/fd_io.h"
 
 namespace trv {
 
@@ -102,6 +103,8 @@ int Pdf_ToolMain(const char* name, int argc, char** argv) {
         std::fputs(usage_text, args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;
     }
+    // Stopped while writing (Ctrl-C, a killed job), the program leaves no temporary behind.
+    AtomicFile::RemoveTemporariesOnStop();
     auto read_line = [](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); };
     std::string error;
     PdfCommandResult r = concat ? Pdf_ConcatCommand(args, read_line, error) : Pdf_DecryptCommand(args, read_line, error);
@@ -115,9 +118,12 @@ const char* ConcatPdf_Usage() {
     return "usage:\n"
            "  ConcatPDF /security 128|256 USER MASTER [PERMISSION...] /outfile OUT IN\n"
            "      protect IN with AES-128 or AES-256; PERMISSION words: printing\n"
-           "      modify-contents copy modify-annotations (none: nothing allowed)\n"
+           "      modify-contents copy modify-annotations (none: nothing allowed).\n"
+           "      MASTER must not be empty; USER may be (anybody may then read, not change).\n"
+           "      AES-128 passwords hold Latin characters only; AES-256 takes any.\n"
            "  ConcatPDF /outfile OUT IN [IN...]\n"
            "      join the inputs in order; IN#FIRST-LAST (or IN#PAGE) takes those pages only\n"
+           "      (pages count from 1). A protected input keeps its protection on OUT.\n"
            "A password written as /stdin is read as one line of standard input instead\n"
            "(USER first, then MASTER), so it never shows in the process list:\n"
            "  printf '%s\\n%s\\n' \"$USER_PW\" \"$MASTER_PW\" | ConcatPDF /security 256 /stdin /stdin printing /outfile out.pdf in.pdf\n"
@@ -128,7 +134,7 @@ const char* ConcatPdf_Usage() {
 const char* DecryptPdf_Usage() {
     return "usage:\n"
            "  DecryptPDF /password PASSWORD IN OUT\n"
-           "      write IN without its protection to OUT; PASSWORD is the master (or user) password\n"
+           "      write IN without its protection to OUT; PASSWORD is the master (owner) password\n"
            "A password written as /stdin is read as one line of standard input instead:\n"
            "  printf '%s\\n' \"$MASTER_PW\" | DecryptPDF /password /stdin in.pdf out.pdf\n"
            "On any failure nothing is written, the reason goes to standard error and the\n"

@@ -35,7 +35,8 @@ enum class PdfCommandResult { Done = 0, Failed = 1, Usage = 2 };
 
 // The whole program: `name` is "ConcatPDF" or "DecryptPDF". Passwords for
 // "/stdin" come from standard input; the reason of a failure goes to
-// standard error. Returns the exit status (0, 1 failed, 2 wrong command line).
+// standard error; a stop by SIGTERM, SIGINT or SIGHUP leaves no temporary.
+// Returns the exit status (0, 1 failed, 2 wrong command line).
 [[nodiscard]] int Pdf_ToolMain(const char* name, int argc, char** argv);
 
 // The usage texts the programs print.

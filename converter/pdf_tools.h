@@ -3,7 +3,12 @@
 // join, cut a page range, protect with passwords and permissions, remove the
 // protection. Every output is written to a temporary beside the target and
 // renamed over it only when complete, so a failure never leaves a half-written
-// or empty file and never touches an existing target.
+// or empty file and never touches an existing target. The temporary is
+// readable by its owner only; a replaced file keeps its permission bits.
+//
+// A damaged input whose pages cannot all be read (qpdf recovers the file but
+// finds pages that are not pages, or none) is refused: writing it would turn
+// a document into a shorter or empty one and report success.
 //
 // No window and no application library here: the tools in tools/ link this
 // layer alone, and the converter uses it in process.
@@ -42,6 +47,7 @@ struct PdfPart {
     int first = 0;
     int last = 0;
     std::string password;  // to open a protected input; "" tries the empty password
+    bool ranged = false;   // the range was written out ("#0-2" is then an error, not "whole")
 };
 
 // "SRC#FIRST-LAST" or "SRC#PAGE" splits into path and range; a text with no
@@ -53,10 +59,16 @@ struct PdfPart {
 // True when the file is protected (open with `password`).
 [[nodiscard]] PdfStatus Pdf_IsEncrypted(const std::string& path, const std::string& password, bool& encrypted);
 
-// The pages of `parts` in order, as one unprotected PDF at `out`. The first
-// part, when it is taken whole, is the base: its document information and
-// outline are kept. A range past the last page is cut at the last page; a
-// range starting past it, or last < first, is an error.
+// The pages of `parts` in order, as one PDF at `out`. The first part, when it
+// is taken whole, is the base: its document information and outline are
+// kept. A range past the last page is cut at the last page; a range starting
+// past it, or last < first, is an error.
+//
+// Pages keep their guard: when an input is protected (say with only an owner
+// password, so it opens without one but forbids changes), the result carries
+// that input's protection, as Pdf_Decrypt alone removes it. Inputs protected
+// in different ways cannot share one result: that join is refused. Only a
+// protection whose owner password is empty, which guards nothing, is dropped.
 [[nodiscard]] PdfStatus Pdf_Join(const std::string& out, const std::vector<PdfPart>& parts);
 
 // Pages first..last of `in` as a new PDF at `out`.
@@ -64,7 +76,11 @@ struct PdfPart {
                                     const std::string& password = {});
 
 // `in` (opened with `password`, which may be its user or owner password)
-// written to `out` protected by the given passwords and permissions.
+// written to `out` protected by the given passwords and permissions. The
+// owner (master) password must not be empty: with an empty one anybody may
+// lift the protection. AES-128 files hold passwords in the PDF's Latin
+// character set only (what readers let their users type); a password beyond
+// it is refused with a pointer to AES-256, which takes any Unicode text.
 [[nodiscard]] PdfStatus Pdf_Encrypt(const std::string& in, const std::string& out, const std::string& userPassword,
                                     const std::string& ownerPassword, const PdfPermissions& perms, PdfCipher cipher,
                                     const std::string& password = {});

@@ -252,7 +252,7 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
                            s.ColorMode;
         int rc = File_Write_All(wtr, Ansi_FromUtf8(line) + "\r\n");
         if (rc == 0) rc = File_Write_All(multi, "0");
-        if (rc != 0) VB_Err(rc, Err_Description(rc), "ConvertDocument " + s.WorkFolder, 0);
+        if (rc != 0) (void)VB_Err_Errno(rc, wtr, "ConvertDocument " + s.WorkFolder, 0);
         const bool printed = rc == 0 && Document_Print(input, s.OutputPrinter);
         if (printed) {
             std::string bytes;
@@ -278,11 +278,11 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
 void ShowResult_Set(ShowResultFn fn) { g_show = fn ? fn : show_on_stdout; }
 void ShowResult(const std::string& fileName) { g_show(fileName); }
 
-int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
-    ConverterSettings& s = Settings();
-    JobState& job = Job();
+namespace {
 
-    // Root, user folder, defaults, settings file, work folder.
+// Root, user folder, identity, defaults, settings file, work folder. False
+// when the program must end (no identity and the user did not register).
+bool prepare_user_and_settings(JobState& job, ConverterSettings& s) {
     job = JobState{};
     // The user's folder holds results and settings that are nobody else's:
     // created private before anything is written into it.
@@ -292,7 +292,7 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     // installed program writes nothing beside itself.
     Log_Folder_Set(Trv_Folders().user);
     // The user's identity; without a registered ID headless runs go on (logged).
-    if (!Uid_Init()) return 0;
+    if (!Uid_Init()) return false;
     job.UserFolder = Trv_Folders().user;
     s = ConverterSettings{};
     (void)LoadSettings(s, Settings_Path(job.UserFolder));
@@ -307,7 +307,8 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
         // and standard error carries the line in any case. (Never the
         // program's own folder: an installed program writes nothing beside itself.)
         Log_Folder_Set(user_rc == 0 ? job.UserFolder : s.WorkFolder);
-        Job_Error("the work folder " + s.WorkFolder + " cannot be written: " + Err_Description(e));
+        Job_Error("the work folder " + s.WorkFolder + " cannot be written: " +
+                  Err_Description(Err_FromErrno(e, s.WorkFolder)));
     } else {
         Log_Folder_Set(s.WorkFolder);
     }
@@ -319,32 +320,26 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     }
     // No interpreter: the settings window comes with the windows; until then the message.
     if (!GsLocate()) Msg_Box("GS-Setup を実行してください");
+    return true;
+}
 
-    // A document path.
-    std::vector<std::string> parts = Cmd_Parts(args);
-    for (std::size_t i = 2; i < parts.size(); ++i)
-        if (is_exit_word(parts[i])) job.ExitAfterJob = true;
-    // A first word that is neither a file nor an option word names a document
-    // that is not there: said, and a failure, instead of an empty run.
-    if (!parts[0].empty() && !File_Exist(parts[0]) && !is_option_word(parts[0])) {
-        Msg_Box(parts[0] + " : ファイルが見つかりません");
-        return 1;
-    }
-    if (!parts[0].empty() && File_Exist(parts[0])) {
-        std::string output = parts.size() > 1 ? parts[1] : std::string();
-        std::string message;
-        const int done = ConvertDocument(parts[0], output, message);
-        if (!message.empty()) Msg_Box(message);
-        job.JobOutFile = output;
-        job.JobPsFile = s.WorkFolder + Path_Split(output).base + ".PS";
-        // A document that gave no output ends with a failure, and its window
-        // opens empty rather than naming a file that is not there.
-        if (job.ExitAfterJob) return done ? 0 : 1;
-        ShowResult(done ? Path_FileName(output) : std::string());
-        return done ? 0 : 1;
-    }
+// A document named on the command line: converted or printed, then shown.
+// The exit code.
+int run_named_document(const std::vector<std::string>& parts, JobState& job, const ConverterSettings& s) {
+    std::string output = parts.size() > 1 ? parts[1] : std::string();
+    std::string message;
+    const int done = ConvertDocument(parts[0], output, message);
+    if (!message.empty()) Msg_Box(message);
+    job.JobOutFile = output;
+    job.JobPsFile = s.WorkFolder + Path_Split(output).base + ".PS";
+    // A document that gave no output ends with a failure, and its window
+    // opens empty rather than naming a file that is not there.
+    if (!job.ExitAfterJob) ShowResult(done ? Path_FileName(output) : std::string());
+    return done ? 0 : 1;
+}
 
-    // Option words, the hand-off file, the clipboard tag.
+// Option words, then the hand-off file, else the clipboard tag.
+void read_job_wishes(const std::vector<std::string>& parts, JobState& job, ConverterSettings& s) {
     for (const auto& p : parts) Option_Word(p, false);
     job.JobWtrFile = s.WorkFolder + "PRINT.WTR";
     job.JobOutFile.clear();
@@ -353,10 +348,12 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
         read_hand_off(job, s);
     else
         read_clipboard_tag(job, s);
+}
 
-    // The print job.
+GsJob print_job_of(const std::string& commandLine, const JobState& job, const ConverterSettings& s,
+                   const JobOrigin& origin, int stdinFd) {
     GsJob g;
-    g.commandLine = parts[0];
+    g.commandLine = commandLine;
     g.outFile = job.JobOutFile;
     g.workFolder = s.WorkFolder;
     g.nameMode = s.NameMode;
@@ -371,8 +368,46 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     g.deletePs = 0;
     g.fileDate = s.FileDate;
     g.stdinFd = stdinFd;
-    const JobOrigin origin = Job_Origin_FromEnv();
+    g.printJob = origin.id > 0;
     g.cupsTitle = origin.id > 0 ? origin.title : std::string();
+    return g;
+}
+
+// A PDF of page images: the TIFF result wrapped into a PDF of its name.
+void wrap_page_images(std::string& result, JobState& job, ConverterSettings& s) {
+    std::string tif = s.WorkFolder + result;
+    std::string pdf = s.WorkFolder + Path_Split(result).base + ".PDF";
+    if (TIF2PDF(tif, pdf)) {
+        File_del(tif);
+        result = Path_FileName(pdf);
+        job.JobOutFile = pdf;
+    } else {
+        Log_Err("PDFimg: the TIFF could not be wrapped into a PDF; kept " + tif);
+    }
+    if (Path_Split(result).ext == ".PDF") s.OutputFormat = "PDF";
+}
+
+} // namespace
+
+int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
+    ConverterSettings& s = Settings();
+    JobState& job = Job();
+    if (!prepare_user_and_settings(job, s)) return 0;
+
+    std::vector<std::string> parts = Cmd_Parts(args);
+    for (std::size_t i = 2; i < parts.size(); ++i)
+        if (is_exit_word(parts[i])) job.ExitAfterJob = true;
+    // A first word that is neither a file nor an option word names a document
+    // that is not there: said, and a failure, instead of an empty run.
+    if (!parts[0].empty() && !File_Exist(parts[0]) && !is_option_word(parts[0])) {
+        Msg_Box(parts[0] + " : ファイルが見つかりません");
+        return 1;
+    }
+    if (!parts[0].empty() && File_Exist(parts[0])) return run_named_document(parts, job, s);
+
+    read_job_wishes(parts, job, s);
+    const JobOrigin origin = Job_Origin_FromEnv();
+    GsJob g = print_job_of(parts[0], job, s, origin, stdinFd);
     std::string result = GsRunJob(g);
     job.JobOutFile = g.outFile;
     job.JobPsFile = g.psFile;
@@ -380,20 +415,7 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     // A print job that gave no output ends with a failure, so that the
     // print server reports the job as failed.
     if (g.failed) return 1;
-
-    // A PDF of page images.
-    if (job.PdfImgMode == 1 && !result.empty()) {
-        std::string tif = s.WorkFolder + result;
-        std::string pdf = s.WorkFolder + Path_Split(result).base + ".PDF";
-        if (TIF2PDF(tif, pdf)) {
-            File_del(tif);
-            result = Path_FileName(pdf);
-            job.JobOutFile = pdf;
-        } else {
-            Log_Err("PDFimg: the TIFF could not be wrapped into a PDF; kept " + tif);
-        }
-        if (Path_Split(result).ext == ".PDF") s.OutputFormat = "PDF";
-    }
+    if (job.PdfImgMode == 1 && !result.empty()) wrap_page_images(result, job, s);
 
     // Jobs of one document, then the result.
     if (!result.empty() && origin.id > 0 &&

@@ -27,7 +27,10 @@ std::string Entry_List(const std::string& value, bool sender) {
 
 std::string Mail_Entry(const std::string& text) {
     auto list = Mail_Address_List(text);
-    if (list.empty()) return "<" + Mail_Bare_Address(text) + ">";
+    if (list.empty()) {
+        const std::string bare = Mail_Bare_Address(text);
+        return bare + "<" + bare + ">";
+    }
     const MailAddress& a = list.front();
     return (a.name.empty() ? a.address : a.name) + "<" + a.address + ">";
 }
@@ -36,7 +39,7 @@ void BSMTP_READ(const std::string& path, MailFields& out) {
     out = MailFields{};
     Bsmtp_Ensure_Loaded();
     const std::string folder = Bsmtp().temp_folder;
-    Dir_Make(folder);
+    (void)Bsmtp_Folder_Make(folder);
     auto entries = ReadMail(path, "subject:from:date:to:cc:bcc:", folder);
     if (!entries) return;
     for (const std::string& entry : *entries) {

@@ -1,6 +1,7 @@
 #include "mailer/mail_address.h"
 
 #include "mailer/gmime_once.h"
+#include "mailer/mail_text.h"
 #include "shared/jcode/jcode.h"
 
 #include <gmime/gmime.h>
@@ -9,15 +10,6 @@
 
 namespace trv {
 namespace {
-
-std::string Quoted_String(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 // Encoded words in display names are decoded here, each word on its own,
 // and handed to the parser as a quoted string: GMime's own decoder joins the
@@ -53,7 +45,7 @@ std::string Names_Decoded(const std::string& in) {
                 text += in[j];
             }
             i = j < in.size() ? j + 1 : j;
-            out += Quoted_String(text.find("=?") != std::string::npos ? Mime_Words_Dec(text) : text);
+            out += Mail_Quoted(text.find("=?") != std::string::npos ? Mime_Words_Dec(text) : text);
         } else if (c == '<') {
             auto gt = in.find('>', i);
             std::size_t e = gt == std::string::npos ? in.size() : gt + 1;
@@ -68,7 +60,7 @@ std::string Names_Decoded(const std::string& in) {
             std::string run = in.substr(i, j - i);
             while (!run.empty() && (run.back() == ' ' || run.back() == '\t')) run.pop_back();
             std::string decoded = Mime_Words_Dec(run);
-            out += decoded == run ? run : Quoted_String(decoded);
+            out += decoded == run ? run : Mail_Quoted(decoded);
             i += run.size();
         } else {
             out += c;
@@ -121,7 +113,7 @@ std::string Mail_Address_Text(const MailAddress& a) {
     if (a.name.empty()) return a.angle ? "<" + a.address + ">" : a.address;
     // Specials of RFC 5322 force the quoted form.
     const bool specials = a.name.find_first_of("()<>[]:;@\\,.\"") != std::string::npos;
-    return (specials ? Quoted_String(a.name) : a.name) + " <" + a.address + ">";
+    return (specials ? Mail_Quoted(a.name) : a.name) + " <" + a.address + ">";
 }
 
 } // namespace trv

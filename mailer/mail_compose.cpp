@@ -90,15 +90,6 @@ std::string Rfc2231_Value(const std::string& name) {
     return "UTF-8''" + Mail_Percent(name, "!#$&+-.^_`|~");
 }
 
-std::string Quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string Content_Type_Of(const std::string& name) {
     static const struct {
         const char* ext;
@@ -279,8 +270,8 @@ int Mail_Compose(const MailDraft& d, std::string& out, std::string& error) {
         out += "--" + boundary + "\r\n";
         std::string type = Content_Type_Of(name);
         if (Is_Plain_Ascii(name)) {
-            out += "Content-Type: " + type + "; name=" + Quoted(name) + "\r\n";
-            out += "Content-Disposition: attachment; filename=" + Quoted(name) + "\r\n";
+            out += "Content-Type: " + type + "; name=" + Mail_Quoted(name) + "\r\n";
+            out += "Content-Disposition: attachment; filename=" + Mail_Quoted(name) + "\r\n";
         } else {
             out += "Content-Type: " + type + ";\r\n name=\"" + Mail_Header_Encode(name) + "\"\r\n";
             out += "Content-Disposition: attachment;\r\n filename*=" + Rfc2231_Value(name) + "\r\n";

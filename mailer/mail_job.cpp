@@ -53,7 +53,7 @@ int Mail_Program_Ini_Load(MailProgramSettings& s) {
 int Mail_Program_Ini_Save(const MailProgramSettings& s) {
     const std::string path = Mail_Program_Ini_Path();
     const std::string text = s.choice + "\r\n" + s.program + "\r\n" + s.cc + "\r\n" + s.bcc + "\r\n";
-    if (Dir_Make(Path_Folder(path)) == 0) return 0;
+    if (!Bsmtp_Folder_Make(Path_Folder(path))) return 0;
     if (int e = File_Replace_Atomic(path, Ansi_FromUtf8(text), 0600, true)) {
         VB_Err_Errno(e, path, "Form1_Save", 0);
         return 0;

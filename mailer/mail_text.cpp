@@ -47,6 +47,15 @@ std::string Mail_Percent(const std::string& text, const char* keep) {
     return out;
 }
 
+std::string Mail_Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::string Mail_Bare_Address(const std::string& text) {
     auto lt = text.find('<');
     if (lt == std::string::npos) return Mail_Trim(text);

@@ -19,6 +19,10 @@ namespace trv {
 // or the whole text when it has no "<"; trimmed.
 [[nodiscard]] std::string Mail_Bare_Address(const std::string& text);
 
+// The text as an RFC 5322 quoted string: in double quotes, with '"' and '\'
+// escaped by a backslash.
+[[nodiscard]] std::string Mail_Quoted(const std::string& text);
+
 // Bytes outside ASCII letters, digits and `keep` as %XX (upper-case hex).
 [[nodiscard]] std::string Mail_Percent(const std::string& text, const char* keep);
 

@@ -14,10 +14,9 @@ else
   echo "post-install: the CUPS backend was not installed to $backend" >&2
 fi
 cat <<'MSG'
-K3621 is installed. With CUPS running (sudo service cups start on a machine
-without a desktop), add the converter's printer:
-    sudo k3621-setup-printer            # printer "K3621" for every user
-    sudo k3621-setup-printer --require-auth   # the same, and CUPS checks who prints
+K3621 is installed. With CUPS running (service cups start on a machine
+without a desktop), add the converter's printer, as root (or through sudo):
+    k3621-setup-printer            # printer "K3621" for every user; CUPS checks who prints
 Then any ordinary user prints to it: lp -d K3621 -t "Title" FILE
 MSG
 exit 0

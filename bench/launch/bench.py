@@ -63,15 +63,17 @@ def main():
     cups = tmp + "/cups/"
     home = tmp + "/home"
     sock = cups + "cups.sock"
-    env = dict(os.environ, CUPS_SERVER=sock, TRV_ETC=cups + "etc-trv")
     subprocess.run(["userdel", USER], stderr=subprocess.DEVNULL)
     try:
         run(["sh", cupsd_script, "start", cups, bindir + "/backend/k3621", bindir + "/K3621"])
+        with open(cups + "etc-trv.path") as f:
+            etc_trv = f.read().strip()
+        env = dict(os.environ, CUPS_SERVER=sock, TRV_ETC=etc_trv)
         run([bindir + "/k3621-setup-printer", QUEUE], env=env)
         run(["useradd", "-m", "-d", home, "-s", "/bin/sh", USER])
         profile = "file://" + home + "/lo-profile"
         as_user = ["runuser", "-u", USER, "--", "env", "HOME=" + home, "CUPS_SERVER=" + sock,
-                   "TRV_ETC=" + cups + "etc-trv"]
+                   "TRV_ETC=" + etc_trv]
         docs = []
         with open(home + "/doc.fodt", "w") as f:
             f.write(fodt(20))

@@ -133,10 +133,10 @@ void Form1::resizeEvent(QResizeEvent* e) {
 void Form1::ShowResult() {
     name_box_shows();
     Combo_Select(combo2_, Result_ListFormat(view_, s_));
-    const std::string secured = Result_Secure(view_, s_);
+    Result_LoadSecurity();
     security_menus();
     show();
-    if (!view_.name.empty()) status(Result_Status(view_, s_) + (secured.empty() ? "" : " " + secured));
+    if (!view_.name.empty()) status(Result_Status(view_, s_));
     text1_->setFocus();
 }
 
@@ -191,9 +191,7 @@ void Form1::Reconvert_Click() {
     status("変換開始");
     if (Reconvert(view_, s_, combo2_->currentText().toStdString(), text) == 0) return;
     name_box_shows();
-    // A new PDF is protected as the shown one was, when the user's record asks for it.
-    const std::string secured = Result_Secure(view_, s_);
-    status(text + (secured.empty() ? "" : " " + secured));
+    status(text);
 }
 
 void Form1::Rename_Click() {

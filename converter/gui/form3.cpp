@@ -104,7 +104,7 @@ void Form3::Run_Click() {
     combo1_[1]->setCurrentText(QString::fromStdString(x.lastText));
     text1_->setText(QString::fromStdString(x.boxName));
     (void)Msg_Box(x.result);
-    status(x.result);
+    status(x.why.empty() ? x.result : x.result + ": " + x.why);
 }
 
 void Form3::Display_Click() {

@@ -158,7 +158,16 @@ void Pop_PWD_PDF::finish(bool ok) {
     if (wait_) wait_->quit();
 }
 
-void Pop_PWD_PDF::Ok_Click() { finish(true); }
+void Pop_PWD_PDF::Ok_Click() {
+    // A protection without a master password could be lifted by anybody:
+    // the window asks for one instead of confirming.
+    if (master_->text().isEmpty()) {
+        Ui().Notice(kPdfNoMasterMessage, "確認", 3);
+        master_->setFocus();
+        return;
+    }
+    finish(true);
+}
 
 void Pop_PWD_PDF::Close_Click() {
     fill(remembered_);

@@ -23,7 +23,7 @@ public:
     bool Main(std::string& userPasswd, std::string& masterPasswd, std::string& permissions, int& showPasswd,
               bool modal, const std::string& title);
 
-    void Ok_Click();     // 設定 OK
+    void Ok_Click();     // 設定 OK (refused, with a notice, while the master password is empty)
     void Close_Click();  // 閉
     void Reset_Click();  // リセット
     void Save_Click();   // 保存: the window's values into the user's PDF security record

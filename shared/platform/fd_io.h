@@ -7,14 +7,19 @@
 // not carry a copy of its host. Every function reports 0 or an errno value;
 // nothing throws except std::string growth (bad_alloc), which the C
 // libraries catch at their boundary.
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +150,69 @@ using ReplaceSeam = int (*)(const std::string& target, const std::string& temp);
 inline ReplaceSeam g_replace_seam = nullptr;
 inline void File_Replace_Seam_Set(ReplaceSeam seam) { g_replace_seam = seam; }
 
+namespace fd_io_detail {
+
+// The temporaries of this process that a stopping signal must remove, kept
+// where a signal handler can read them: a fixed table of paths, each slot
+// free (0), being filled (2) or naming a live temporary (1).
+struct TempSlot {
+    std::atomic<int> state{0};
+    char path[4096];
+};
+inline constexpr int kTempSlots = 16;
+inline TempSlot g_temp_slots[kTempSlots];
+inline std::atomic<bool> g_remove_on_stop{false};
+inline constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+inline void remove_temporaries_and_stop(int sig) {
+    for (TempSlot& slot : g_temp_slots)
+        if (slot.state.load() == 1) (void)::unlink(slot.path);
+    // The handler was reset on entry: raised again, the signal ends the
+    // process as it would have without us once this handler returns.
+    (void)::raise(sig);
+}
+
+// Blocks the stopping signals for one short step (creating or renaming a
+// temporary and updating its slot), so a handler never sees a half-done step.
+class StopSignalsBlocked {
+public:
+    StopSignalsBlocked() {
+        if (!g_remove_on_stop.load()) return;
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : kStopSignals) sigaddset(&set, sig);
+        active_ = ::pthread_sigmask(SIG_BLOCK, &set, &old_) == 0;
+    }
+    ~StopSignalsBlocked() {
+        if (active_) (void)::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+    StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+private:
+    sigset_t old_{};
+    bool active_ = false;
+};
+
+// The permission bits a plain create gives: 0666 less the umask, read
+// without changing it (another thread may be creating files meanwhile).
+inline mode_t created_mode() {
+    mode_t mask = 022;
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned m = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &m) == 1) {
+                mask = static_cast<mode_t>(m);
+                break;
+            }
+        std::fclose(f);
+    }
+    return 0666 & ~mask;
+}
+
+} // namespace fd_io_detail
+
 // Replacing a file atomically: the new content goes into a temporary beside
 // the target (same folder, so the rename cannot cross file systems), is
 // flushed, and is renamed over the target only when complete. Readers see the
@@ -162,20 +230,54 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
     ~AtomicFile() { Abort(); }
 
+    // A program that may be stopped while it writes (SIGTERM, SIGINT,
+    // SIGHUP) calls this once: a stop then removes the temporaries still
+    // open before the process ends, as the default action would end it. A
+    // signal the program already handles or ignores is left alone, and
+    // SIGKILL cannot be caught: such a stop still leaves a temporary.
+    static void RemoveTemporariesOnStop() {
+        fd_io_detail::g_remove_on_stop.store(true);
+        for (int sig : fd_io_detail::kStopSignals) {
+            struct sigaction old {};
+            if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+            struct sigaction sa {};
+            sa.sa_handler = &fd_io_detail::remove_temporaries_and_stop;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESETHAND;
+            (void)::sigaction(sig, &sa, nullptr);
+        }
+    }
+
     // Creates the temporary "<target>.$$$<pid>.<n>" with `mode` less the
     // umask (the same bits a plain create would give). 0 or errno.
     [[nodiscard]] int Open(const std::string& target, mode_t mode = 0666) {
         Abort();
         target_ = target;
-        static unsigned counter = 0;
+        keep_mode_ = false;
+        static std::atomic<unsigned> counter{0};
+        fd_io_detail::StopSignalsBlocked blocked;
         for (int tries = 0; tries < 100; ++tries) {
             temp_ = target + ".$$$" + std::to_string(::getpid()) + "." + std::to_string(counter++);
             fd_ = Fd_Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
-            if (fd_) return 0;
+            if (fd_) {
+                hold_slot();
+                return 0;
+            }
             if (errno != EEXIST) break;
         }
         int e = errno;
         temp_.clear();
+        return e;
+    }
+
+    // For content others must not read while it is written (a decrypted
+    // document, a password): the temporary is readable by its owner only,
+    // and Commit gives the file the permission bits of the file it replaces,
+    // or, for a new file, what a plain create would give. So replacing a
+    // private file never makes it readable to others, not even for a moment.
+    [[nodiscard]] int OpenPrivate(const std::string& target) {
+        int e = Open(target, 0600);
+        keep_mode_ = e == 0;
         return e;
     }
 
@@ -189,20 +291,33 @@ public:
     [[nodiscard]] int Commit(bool durable = true) {
         if (!fd_) return EBADF;
         int e = 0;
-        if (durable && ::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) e = errno;
+        if (keep_mode_) {
+            struct stat st {};
+            mode_t mode = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777)
+                                                                                   : fd_io_detail::created_mode();
+            if (::fchmod(fd_.get(), mode) != 0) e = errno;
+        }
+        if (!e && durable && ::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) e = errno;
         if (int c = fd_.close(); !e) e = c;
         if (!e && g_replace_seam) {
             if (int s = g_replace_seam(target_, temp_)) {
+                release_slot();
                 temp_.clear(); // as a crash would leave it
                 return s;
             }
         }
-        if (!e && ::rename(temp_.c_str(), target_.c_str()) != 0) e = errno;
+        {
+            fd_io_detail::StopSignalsBlocked blocked;
+            if (!e && ::rename(temp_.c_str(), target_.c_str()) != 0) e = errno;
+            if (!e) {
+                release_slot();
+                temp_.clear();
+            }
+        }
         if (e) {
             Abort();
             return e;
         }
-        temp_.clear();
         if (durable) Sync_Folder_Of(target_);
         return 0;
     }
@@ -210,7 +325,9 @@ public:
     // Drops the temporary; the target stays as it was.
     void Abort() {
         fd_.reset();
+        fd_io_detail::StopSignalsBlocked blocked;
         if (!temp_.empty()) ::unlink(temp_.c_str());
+        release_slot();
         temp_.clear();
     }
 
@@ -224,8 +341,29 @@ public:
     }
 
 private:
+    // Names the temporary in the table of the stop handler (when a program
+    // asked for it). A full table or a path too long leaves it unnamed there.
+    void hold_slot() {
+        if (!fd_io_detail::g_remove_on_stop.load() || temp_.size() >= sizeof(fd_io_detail::TempSlot::path)) return;
+        for (int i = 0; i < fd_io_detail::kTempSlots; ++i) {
+            fd_io_detail::TempSlot& s = fd_io_detail::g_temp_slots[i];
+            int expected = 0;
+            if (!s.state.compare_exchange_strong(expected, 2)) continue;
+            std::memcpy(s.path, temp_.c_str(), temp_.size() + 1);
+            s.state.store(1);
+            slot_ = i;
+            return;
+        }
+    }
+    void release_slot() {
+        if (slot_ >= 0) fd_io_detail::g_temp_slots[slot_].state.store(0);
+        slot_ = -1;
+    }
+
     std::string target_, temp_;
     Fd fd_;
+    bool keep_mode_ = false;
+    int slot_ = -1;
 };
 
 // The whole of `bytes` as the new content of `path`, atomically. 0 or errno.

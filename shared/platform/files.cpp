@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,20 @@ bool is_folder(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+int remove_entry(const char* path, const struct stat*, int type, struct FTW*) {
+    const int rc = type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+    return rc == 0 || errno == ENOENT ? 0 : errno;
+}
+
 } // namespace
+
+int Folder_Remove_All(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    const int rc = ::nftw(folder.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    return rc < 0 ? errno : rc;
+}
 
 bool Folder_Make(const std::string& folder) {
     if (folder.empty()) return false;

@@ -16,6 +16,11 @@ namespace trv {
 // the path the error belongs to.
 [[nodiscard]] int File_Copy_Replace(const std::string& from, const std::string& to, std::string* failed = nullptr);
 
+// Removes a folder with everything in it. Links inside are removed, never
+// followed, and no other file system is entered. 0 or errno (ENOENT when
+// the folder is not there).
+[[nodiscard]] int Folder_Remove_All(const std::string& folder);
+
 // Renames `from` to `to`; across file systems a regular file is copied as
 // above and the source removed. 0 or errno.
 [[nodiscard]] int File_Rename_Or_Copy(const std::string& from, const std::string& to);

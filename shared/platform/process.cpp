@@ -107,10 +107,27 @@ int spawn(const std::vector<std::string>& argv, const ProcessOptions& opt, pid_t
     if (!opt.stderr_path.empty())
         posix_spawn_file_actions_addopen(&fa, 2, opt.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!opt.workdir.empty()) posix_spawn_file_actions_addchdir_np(&fa, opt.workdir.c_str());
+    // Whatever this process holds open (a print server's channels, a log, a
+    // socket) is none of the child's business.
+    posix_spawn_file_actions_addclosefrom_np(&fa, 3);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    std::vector<std::string> env_store;
+    std::vector<char*> envp;
+    if (!opt.env.empty()) {
+        auto name_of = [](const std::string& e) { return e.substr(0, e.find('=')); };
+        for (char** e = environ; *e; ++e) {
+            std::string entry(*e);
+            bool replaced = false;
+            for (const auto& o : opt.env) replaced = replaced || name_of(o) == name_of(entry);
+            if (!replaced) env_store.push_back(entry);
+        }
+        env_store.insert(env_store.end(), opt.env.begin(), opt.env.end());
+        for (auto& e : env_store) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), opt.env.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&fa);
     return rc;
 }

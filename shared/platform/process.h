@@ -21,6 +21,7 @@ struct ProcessOptions {
     std::string stderr_path;       // file for standard error ("" = inherit)
     std::string workdir;           // "" = current
     int timeout_ms = 0;            // 0 = no limit; the child is killed after it
+    std::vector<std::string> env;  // "NAME=VALUE" entries set for the child (over the inherited ones)
 };
 
 // While a started program is waited for, `pump` runs every 10 ms so that the
@@ -30,6 +31,8 @@ using WaitPump = void (*)();
 void Process_Wait_Pump_Set(WaitPump pump);
 
 // Runs argv[0] (searched on PATH when it has no "/") with the arguments.
+// The child gets standard input, output and error and no other descriptor
+// of this process.
 ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOptions& opt = {});
 
 // For a child started without waiting: true while it runs; once it has

@@ -85,6 +85,34 @@ private:
     trv_test::TempDir dir_;
 };
 
+// A folder for the machine's installation settings (TRV_ETC) as a test
+// running as root needs it: root reads them only from a folder that is
+// root's and closed to others all the way up, which nothing under /tmp (open
+// to all) is. As root it is made under /run, else in the temporary folder.
+class EtcDir {
+public:
+    EtcDir() {
+        const bool root = ::geteuid() == 0 && ::access("/run", W_OK) == 0;
+        std::string tmpl = root ? std::string("/run/trv-test-etc.XXXXXX")
+                                : (std::filesystem::temp_directory_path() / "trv-test-etc.XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) {
+            path_ = tmpl;
+            ::chmod(path_.c_str(), 0755);
+        }
+    }
+    ~EtcDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    EtcDir(const EtcDir&) = delete;
+    EtcDir& operator=(const EtcDir&) = delete;
+    [[nodiscard]] std::string str() const { return path_ + "/"; }
+    [[nodiscard]] std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
 inline std::string Root::user() const {
     std::string login = trv::Login_Name();
     return root() + "USERS/" + (login.empty() ? std::string("ZZZ") : login) + "/";

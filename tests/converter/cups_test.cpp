@@ -3,7 +3,7 @@
 // K3621 as each of them with real Ghostscript, and the results land in their
 // own homes. Several users, several documents at once, failing jobs and
 // refused accounts.
-#include "conv_fixtures.h"
+#include "print_server.h"
 #include "converter/settings.h"
 #include "shared/platform/printers.h"
 #include "shared/platform/process.h"
@@ -44,8 +44,9 @@ class Cups : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "a print server's backend runs as root only for root";
-        if (!trv::File_Exist("/usr/sbin/cupsd") || !trv::File_Exist("/usr/sbin/useradd"))
-            GTEST_SKIP() << "cupsd or useradd is not installed";
+        if (!trv::File_Exist("/usr/sbin/cupsd") || !trv::File_Exist("/usr/sbin/useradd") ||
+            !trv::File_Exist("/usr/sbin/runuser"))
+            GTEST_SKIP() << "cupsd, useradd or runuser is not installed";
         ::chmod(dir_.str().c_str(), 0755);
         trv::ProcessOptions opt;
         opt.stdout_path = dir_ / "sock.txt";
@@ -57,9 +58,7 @@ protected:
         ::setenv("CUPS_SERVER", (Cupsd() + "cups.sock").c_str(), 1);
         // libcups keeps the server it used last: this test's server is another.
         cupsSetServer((Cupsd() + "cups.sock").c_str());
-        ::setenv("TRV_ETC", (Cupsd() + "etc-trv").c_str(), 1);
-        ASSERT_EQ(Run({trv_test::BinDir() + "k3621-setup-printer", kPrinter}), 0);
-        ::unsetenv("TRV_ETC");
+        ASSERT_EQ(SetupPrinter({kPrinter}), 0);
         // Two ordinary accounts of this machine, with homes of their own.
         const std::string tag = std::to_string(::getpid() % 100000);
         for (const char* who : {"a", "b"}) {
@@ -87,11 +86,62 @@ protected:
         opt.stderr_path = "/dev/null";
         return trv::Process_Run(argv, opt).exit_code;
     }
-    int Lp(const std::string& user, const std::string& file, const std::string& title = {}) {
-        std::vector<std::string> argv{"lp", "-U", user, "-d", kPrinter};
-        if (!title.empty()) argv.insert(argv.end(), {"-t", title});
-        argv.push_back(file);
+    // The machine-wide settings folder of this test's server (TRV_ETC).
+    std::string EtcTrv() const { return conv_test::Server_Etc_Trv(Cupsd()); }
+    int SetupPrinter(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv{"env", "TRV_ETC=" + EtcTrv(), trv_test::BinDir() + "k3621-setup-printer"};
+        argv.insert(argv.end(), args.begin(), args.end());
         return Run(argv);
+    }
+    void AddMachineSetting(const std::string& line) const {
+        std::string text;
+        (void)trv::File_Read_Bytes(EtcTrv() + "TRV_INSTALL.ini", text);
+        ASSERT_EQ(trv::File_Write_All(EtcTrv() + "TRV_INSTALL.ini", text + line + "\n"), 0);
+    }
+    // lp run by `who` itself, as a user prints; the job's id, 0 when lp
+    // failed. `claim` ("-U") is the user name lp gives the server instead.
+    int Lp(const Account& who, const std::string& file, const std::string& title = {},
+           const std::string& claim = {}, const std::vector<std::string>& more = {}) {
+        std::vector<std::string> argv{"/usr/sbin/runuser", "-u", who.name, "--", "env", "CUPS_SERVER=" + Cupsd() + "cups.sock",
+                                      "lp", "-d", kPrinter};
+        if (!claim.empty()) argv.insert(argv.end(), {"-U", claim});
+        if (!title.empty()) argv.insert(argv.end(), {"-t", title});
+        argv.insert(argv.end(), more.begin(), more.end());
+        if (!file.empty()) argv.push_back(file);
+        return Job_Id(Capture(argv));
+    }
+    // lp run by root for the user `name`, on a queue that takes any name (--no-auth).
+    int LpFor(const std::string& name, const std::string& queue, const std::string& file,
+              const std::string& title) {
+        return Job_Id(Capture({"lp", "-U", name, "-d", queue, "-t", title, file}));
+    }
+    static int Job_Id(const std::string& lp_out) {
+        // "request id is QUEUE-12 (1 file(s))"
+        const std::string head = "request id is ";
+        std::size_t at = lp_out.find(head);
+        if (at == std::string::npos) return 0;
+        std::size_t dash = lp_out.find(' ', at + head.size());
+        dash = lp_out.rfind('-', dash);
+        return dash == std::string::npos ? 0 : std::atoi(lp_out.c_str() + dash + 1);
+    }
+    // How a job ended: its IPP state (9 completed, 8 aborted, 7 cancelled)
+    // and the message the backend left with it.
+    struct JobEnd {
+        int state = 0;
+        std::string message;
+    };
+    static JobEnd End_Of(int id) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        JobEnd e;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) e.state = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+            e.message = ippGetString(a, 0, nullptr);
+        ippDelete(response);
+        return e;
     }
     static std::string UserFolder(const Account& a) { return a.home + "/TRV/USERS/" + a.name + "/"; }
     static std::string Work(const Account& a) { return UserFolder(a) + "PdfWriter/"; }
@@ -163,7 +213,7 @@ TEST_F(Cups, TwentyJobsOfTwoUsersGiveTwentyNamedPrivateResults) {
         // whose own %%Title is the same for all, as a print utility writes it.
         std::string file = i % 5 == 0 ? JapanesePdf("in" + std::to_string(i) + ".pdf", title)
                                       : File("in" + std::to_string(i) + ".ps", PsPages("(Enscript Output)", {title}));
-        ASSERT_EQ(Lp(who.name, file, title), 0);
+        ASSERT_GT(Lp(who, file, title), 0);
         expected[i % 2].push_back(std::string("Doc_") + (title + 4) + ".PDF");
     }
     ASSERT_EQ(trv::Printer_Queue_Count(kPrinter), 20);
@@ -205,11 +255,11 @@ TEST_F(Cups, ThreeJobsOfOneDocumentJoinAndNothingElse) {
         ASSERT_EQ(Run({"chown", "-R", a.name + ":", a.home + "/TRV"}), 0);
 
         ASSERT_EQ(Run({"cupsdisable", kPrinter}), 0);
-        ASSERT_EQ(Lp(a.name, File("j1.ps", PsPages("", {"JobOnePageOne"})), "Report"), 0);
-        ASSERT_EQ(Lp(b.name, File("x.ps", PsPages("", {"TheirReport"})), "Report"), 0);
-        ASSERT_EQ(Lp(a.name, File("j2.ps", PsPages("", {"JobTwoPageOne", "JobTwoPageTwo"})), "Report"), 0);
-        ASSERT_EQ(Lp(a.name, File("o.ps", PsPages("", {"OtherTitle"})), "Other"), 0);
-        ASSERT_EQ(Lp(a.name, File("j3.ps", PsPages("", {"JobThreePageOne", "JobThreePageTwo", "JobThreePageThree"})),
+        ASSERT_GT(Lp(a, File("j1.ps", PsPages("", {"JobOnePageOne"})), "Report"), 0);
+        ASSERT_GT(Lp(b, File("x.ps", PsPages("", {"TheirReport"})), "Report"), 0);
+        ASSERT_GT(Lp(a, File("j2.ps", PsPages("", {"JobTwoPageOne", "JobTwoPageTwo"})), "Report"), 0);
+        ASSERT_GT(Lp(a, File("o.ps", PsPages("", {"OtherTitle"})), "Other"), 0);
+        ASSERT_GT(Lp(a, File("j3.ps", PsPages("", {"JobThreePageOne", "JobThreePageTwo", "JobThreePageThree"})),
                      "Report"),
                   0);
         ASSERT_EQ(Run({"cupsenable", kPrinter}), 0);
@@ -242,7 +292,7 @@ TEST_F(Cups, ThreeJobsOfOneDocumentJoinAndNothingElse) {
 TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
     const Account a = users_[0], b = users_[1];
     // Garbage instead of a document: Ghostscript fails.
-    ASSERT_EQ(Lp(a.name, File("garbage.ps", "%!PS\n\x01\x02 garbage ]]] {{ /x\n"), "Garbage"), 0);
+    ASSERT_GT(Lp(a, File("garbage.ps", "%!PS\n\x01\x02 garbage ]]] {{ /x\n"), "Garbage"), 0);
     ASSERT_TRUE(WaitIdle());
     EXPECT_FALSE(trv::File_Exist(Work(a) + "Garbage.PDF"));
     EXPECT_EQ(Magic(Work(a) + "Garbage.PS"), "PS");  // the job itself is kept
@@ -252,17 +302,33 @@ TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
     EXPECT_NE(CupsLog().find("Ghostscript ended with status"), std::string::npos);
     EXPECT_TRUE(PrinterEnabled());
 
-    // A work folder the user cannot write.
+    // A work folder the user cannot write: said in words, in the user's log
+    // and in the job's state.
     trv::ConverterSettings s;
     Settings(b, s);
     ASSERT_EQ(::chmod(Work(b).c_str(), 0500), 0);
-    ASSERT_EQ(Lp(b.name, File("ro.ps", PsPages("", {"x"})), "ReadOnly"), 0);
+    const int read_only = Lp(b, File("ro.ps", PsPages("", {"x"})), "ReadOnly");
+    ASSERT_GT(read_only, 0);
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(conv_test::Files(Work(b)).empty());
+    const std::string denied = "the work folder " + Work(b) + " cannot be written: Path/File access error";
     err.clear();
     (void)trv::File_Read_Bytes(UserFolder(b) + "K3621.ERR", err);
-    EXPECT_NE(err.find("the work folder " + Work(b) + " cannot be written"), std::string::npos) << err;
-    EXPECT_NE(CupsLog().find("the work folder " + Work(b) + " cannot be written"), std::string::npos);
+    EXPECT_NE(err.find(denied), std::string::npos) << err;
+    EXPECT_EQ(End_Of(read_only).state, IPP_JSTATE_ABORTED);
+    EXPECT_NE(End_Of(read_only).message.find(denied), std::string::npos) << End_Of(read_only).message;
+    EXPECT_TRUE(PrinterEnabled());
+
+    // A job with no page (a page range the document does not have: the
+    // print server sends nothing) fails with its reason.
+    const int no_page = Lp(a, JapanesePdf("one.pdf", "一ページ"), "NoSuchPage", {}, {"-P", "5"});
+    ASSERT_GT(no_page, 0);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(End_Of(no_page).state, IPP_JSTATE_ABORTED);
+    EXPECT_NE(End_Of(no_page).message.find("the print job is empty"), std::string::npos) << End_Of(no_page).message;
+    EXPECT_NE(CupsLog().find("job " + std::to_string(no_page) + " failed: K3621: the print job is empty"),
+              std::string::npos);
+    EXPECT_FALSE(trv::File_Exist(Work(a) + "NoSuchPage.PDF"));
     EXPECT_TRUE(PrinterEnabled());
 
     // An account whose home does not exist.
@@ -270,7 +336,7 @@ TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
     (void)Run({"userdel", homeless.name});
     ASSERT_EQ(Run({"useradd", "-M", "-d", homeless.home, "-s", "/bin/sh", homeless.name}), 0);
     users_.push_back(homeless);
-    ASSERT_EQ(Lp(homeless.name, File("h.ps", PsPages("", {"x"})), "Homeless"), 0);
+    ASSERT_GT(Lp(homeless, File("h.ps", PsPages("", {"x"})), "Homeless"), 0);
     ASSERT_TRUE(WaitIdle());
     EXPECT_FALSE(trv::Dir_Exist(homeless.home));
     EXPECT_NE(CupsLog().find("the work folder " + Work(homeless) + " cannot be written"), std::string::npos);
@@ -281,7 +347,7 @@ TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
     ASSERT_EQ(Run({"lpadmin", "-p", "TRVHAND", "-E", "-v", "k3621:/", "-P", trv_test::BinDir() + "k3621.ppd", "-o",
                    "printer-error-policy=stop-printer"}),
               0);
-    ASSERT_EQ(Run({"lp", "-U", a.name, "-d", "TRVHAND", "-t", "Garbage2", File("g2.ps", "%!PS\n]]] {{\n")}), 0);
+    ASSERT_GT(LpFor(a.name, "TRVHAND", File("g2.ps", "%!PS\n]]] {{\n"), "Garbage2"), 0);
     for (int i = 0; i < 1200 && trv::Printer_Queue_Count("TRVHAND") != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(trv::Printer_Queue_Count("TRVHAND"), 0);
@@ -289,18 +355,30 @@ TEST_F(Cups, FailedJobsSaySoAndTheQueueGoesOn) {
     EXPECT_FALSE(trv::File_Exist(Work(a) + "Garbage2.PDF"));
 
     // The next job is converted as usual.
-    ASSERT_EQ(Lp(a.name, File("ok.ps", PsPages("", {"fine"})), "Fine"), 0);
+    ASSERT_GT(Lp(a, File("ok.ps", PsPages("", {"fine"})), "Fine"), 0);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Pages(Work(a) + "Fine.PDF"), 1);
 }
 
-// CUPS takes any user name a client gives: root, system accounts and names
-// without an account are refused, with the reason in CUPS's log.
+// A queue set up with --no-auth takes any user name a client gives: root,
+// system accounts and names without an account are refused, with the reason
+// in CUPS's log. The backend decides as root from root's files only: an
+// installation file that the print server's account plants in CUPS's
+// temporary folder (the backend's HOME) allows nothing.
 TEST_F(Cups, RootAndSystemAccountsAreRefused) {
+    const std::string queue = "TRVOPEN";
+    ASSERT_EQ(SetupPrinter({"--no-auth", queue}), 0);
+    const std::string planted = Cupsd() + "spool/tmp/TRV/MANAGE/";
+    ASSERT_TRUE(trv::Dir_Make(planted));
+    ASSERT_EQ(trv::File_Write_All(planted + "TRV_INSTALL.ini", "PRINT_SYSTEM_USERS=1\n"), 0);
+    ASSERT_EQ(Run({"chown", "-R", "lp:", Cupsd() + "spool/tmp/TRV"}), 0);
+
     const std::string title = "Refused-" + std::to_string(::getpid());
     const std::string job = File("r.ps", PsPages("", {"x"}));
-    for (const char* who : {"root", "nobody", "daemon", "no-such-user-k3621"}) ASSERT_EQ(Lp(who, job, title), 0) << who;
-    ASSERT_TRUE(WaitIdle());
+    for (const char* who : {"root", "nobody", "daemon", "no-such-user-k3621"})
+        ASSERT_GT(LpFor(who, queue, job, title), 0) << who;
+    for (int i = 0; i < 1200 && trv::Printer_Queue_Count(queue) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::string log = CupsLog();
     // (CUPS's log writes the quotes of a message with a backslash.)
     for (const char* who : {"root\\\" (uid 0) is root or a system account", "nobody\\\" (uid 65534)",
@@ -309,42 +387,37 @@ TEST_F(Cups, RootAndSystemAccountsAreRefused) {
     const passwd* root = ::getpwuid(0);
     ASSERT_NE(root, nullptr);
     EXPECT_FALSE(trv::File_Exist(std::string(root->pw_dir) + "/TRV/USERS/root/PdfWriter/" + title + ".PDF"));
-    EXPECT_TRUE(PrinterEnabled());
+    EXPECT_TRUE(PrinterEnabled(queue));
 }
 
-// A queue set up to authenticate its users takes a job only under the name
-// of the account that sent it.
-TEST_F(Cups, AnAuthenticatingQueueTakesNoMadeUpUserName) {
-    if (!trv::File_Exist("/usr/sbin/runuser")) GTEST_SKIP() << "runuser is not installed";
+// The queue as k3621-setup-printer makes it by default authenticates who
+// prints, at no cost to local users: a job is taken only under the name of
+// the account that sent it, so nobody puts a file into another user's folder.
+TEST_F(Cups, ADefaultQueueTakesNoMadeUpUserName) {
     const Account& a = users_[0];
-    const std::string queue = "TRVAUTH";
-    ::setenv("TRV_ETC", (Cupsd() + "etc-trv").c_str(), 1);
-    ASSERT_EQ(Run({trv_test::BinDir() + "k3621-setup-printer", "--require-auth", queue}), 0);
-    ::unsetenv("TRV_ETC");
+    const Account& b = users_[1];
     const std::string job = File("auth.ps", PsPages("", {"x"}));
-    auto lp_as_a = [&](const std::vector<std::string>& args) {
-        std::vector<std::string> argv{"/usr/sbin/runuser", "-u", a.name, "--", "lp", "-d", queue};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return Run(argv);
-    };
-    EXPECT_NE(lp_as_a({"-U", "root", "-t", "AsRoot", job}), 0);
-    EXPECT_NE(lp_as_a({"-U", users_[1].name, "-t", "AsOther", job}), 0);
-    ASSERT_EQ(lp_as_a({"-t", "AsSelf", job}), 0);
-    for (int i = 0; i < 1200 && trv::Printer_Queue_Count(queue) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Lp(a, job, "AsRoot", "root"), 0);
+    EXPECT_EQ(Lp(a, job, "AsOther", b.name), 0);
+    ASSERT_GT(Lp(a, job, "AsSelf"), 0);
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Pages(Work(a) + "AsSelf.PDF"), 1);
-    EXPECT_FALSE(trv::File_Exist(Work(users_[1]) + "AsOther.PDF"));
+    EXPECT_FALSE(trv::File_Exist(Work(b) + "AsOther.PDF"));
+    EXPECT_FALSE(trv::Dir_Exist(Work(b)));
 }
 
 // Names and text as the user printed them.
 TEST_F(Cups, TitlesAndTextAsTheUserPrintedThem) {
     const Account& a = users_[0];
     const std::string enscript = File("e.ps", PsPages("(Enscript Output)", {"hello"}));
-    ASSERT_EQ(Lp(a.name, enscript, "Quarterly report"), 0);
+    ASSERT_GT(Lp(a, enscript, "Quarterly report"), 0);
     // From standard input CUPS has no title of its own: the document's counts.
-    ASSERT_EQ(Run({"lp", "-U", a.name, "-d", kPrinter}, enscript), 0);
-    ASSERT_EQ(Lp(a.name, enscript, "月次レポート"), 0);
-    ASSERT_EQ(Lp(a.name, JapanesePdf("jp.pdf", "売上報告 第一四半期"), "売上"), 0);
+    ASSERT_EQ(Run({"/usr/sbin/runuser", "-u", a.name, "--", "env", "CUPS_SERVER=" + Cupsd() + "cups.sock", "lp", "-d",
+                   kPrinter},
+                  enscript),
+              0);
+    ASSERT_GT(Lp(a, enscript, "月次レポート"), 0);
+    ASSERT_GT(Lp(a, JapanesePdf("jp.pdf", "売上報告 第一四半期"), "売上"), 0);
     ASSERT_TRUE(WaitIdle());
 
     EXPECT_EQ(Pages(Work(a) + "Quarterly_report.PDF"), 1);
@@ -357,6 +430,79 @@ TEST_F(Cups, TitlesAndTextAsTheUserPrintedThem) {
     // The PDF came as PDF and keeps its text; the job file stays as it came.
     EXPECT_NE(Capture({"pdftotext", Work(a) + "売上.PDF", "-"}).find("売上報告 第一四半期"), std::string::npos);
     EXPECT_EQ(Magic(Work(a) + "売上.job.pdf"), "PDF");
+}
+
+// The interpreter runs as the user and may be the user's own program
+// (GS/GS.TXT): it finds none of the print server's descriptors open, and the
+// control lines it writes change nothing of the shared queue.
+TEST_F(Cups, TheJobGetsNothingOfThePrintServer) {
+    const Account& a = users_[0];
+    const std::string probe = dir_ / "gs-probe";
+    ASSERT_EQ(trv::File_cpy(trv_test::BinDir() + "../tests/k3621_test_gs_probe", probe), 1);
+    ASSERT_EQ(::chmod(probe.c_str(), 0755), 0);
+    ASSERT_TRUE(trv::Dir_Make(a.home + "/TRV/GS/"));
+    ASSERT_EQ(trv::File_Write_All(a.home + "/TRV/GS/GS.TXT", probe), 0);
+    ASSERT_EQ(Run({"chown", "-R", a.name + ":", a.home + "/TRV"}), 0);
+    const std::string ppd = Cupsd() + "etc/ppd/" + kPrinter + ".ppd";
+    std::string ppd_before;
+    ASSERT_TRUE(trv::File_Read_Bytes(ppd, ppd_before));
+
+    ASSERT_GT(Lp(a, File("probe.ps", PsPages("", {"probed"})), "Probe"), 0);
+    ASSERT_TRUE(WaitIdle());
+    std::string report;
+    ASSERT_TRUE(trv::File_Read_Bytes(a.home + "/gs-probe.txt", report));
+    EXPECT_EQ(report, "open:\n");
+    EXPECT_EQ(Pages(Work(a) + "Probe.PDF"), 1);
+    std::string ppd_after;
+    ASSERT_TRUE(trv::File_Read_Bytes(ppd, ppd_after));
+    EXPECT_EQ(ppd_after, ppd_before);
+    const std::string state = Capture({"lpstat", "-l", "-p", kPrinter});
+    EXPECT_NE(state.find("Alerts: none"), std::string::npos) << state;
+    EXPECT_EQ(state.find("probe"), std::string::npos) << state;
+    // The lines reach the log only as the job's debugging output.
+    const std::string log = CupsLog();
+    const std::size_t line = log.find("] PPD: DefaultPageSize=Letter");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(log.compare(log.rfind('\n', line) + 1, 2, "D "), 0);
+}
+
+// A job that never ends is stopped at the installation's time limit with its
+// reason, nothing of it keeps running, and the next job converts.
+TEST_F(Cups, AJobOverTheTimeLimitIsStoppedAndTheNextConverts) {
+    const Account& a = users_[0];
+    AddMachineSetting("PRINT_TIME_LIMIT=3");
+    const int forever = Lp(a, File("loop.ps", "%!PS\n{} loop\n"), "Forever");
+    const int after = Lp(a, File("after.ps", PsPages("", {"after"})), "After");
+    ASSERT_GT(forever, 0);
+    ASSERT_GT(after, 0);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(End_Of(forever).state, IPP_JSTATE_ABORTED);
+    EXPECT_NE(End_Of(forever).message.find("longer than the time limit of 3 seconds (PRINT_TIME_LIMIT)"),
+              std::string::npos)
+        << End_Of(forever).message;
+    EXPECT_NE(Run({"pgrep", "-u", a.name}), 0) << Capture({"ps", "-u", a.name, "-o", "pid,args"});
+    EXPECT_FALSE(trv::File_Exist(Work(a) + "Forever.PDF"));
+    EXPECT_EQ(End_Of(after).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(Pages(Work(a) + "After.PDF"), 1);
+}
+
+// Ghostscript writes nowhere but the work folder: PostScript that opens a
+// file in /tmp gets invalidfileaccess, and the job goes on to its page.
+TEST_F(Cups, PostScriptCannotWriteOutsideTheWorkFolder) {
+    const Account& a = users_[0];
+    const std::string planted = "/tmp/k3621-planted-" + std::to_string(::getpid()) + ".txt";
+    ::unlink(planted.c_str());
+    const std::string ps = "%!PS\n/Helvetica findfont 20 scalefont setfont\n/said (written) def\n"
+                           "{ (" + planted + ") (w) file dup (planted) writestring closefile } stopped\n"
+                           "{ clear /said $error /errorname get 40 string cvs def } if\n"
+                           "72 720 moveto said show showpage\n";
+    ASSERT_GT(Lp(a, File("planted.ps", ps), "Planted"), 0);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FALSE(trv::File_Exist(planted));
+    ::unlink(planted.c_str());
+    EXPECT_NE(Capture({"pdftotext", Work(a) + "Planted.PDF", "-"}).find("invalidfileaccess"), std::string::npos);
+    // The interpreter's private folder went with the run.
+    EXPECT_EQ(conv_test::Files(Work(a)), (std::vector<std::string>{"Planted.PDF", "Planted.PS"}));
 }
 
 } // namespace

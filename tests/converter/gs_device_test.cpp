@@ -1,5 +1,6 @@
 // The device table and the interpreter's argument vector.
 #include "converter/gs_engine.h"
+#include "converter/page_names.h"
 
 #include <cctype>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // the arguments the interpreter receives, and the files it leaves.
 #include "conv_fixtures.h"
 #include "converter/gs_engine.h"
+#include "converter/page_names.h"
 #include "converter/settings.h"
 #include "converter/startup.h"
 #include "shared/codepage.h"
@@ -209,7 +210,7 @@ TEST(PrintJob, AnUnregisteredUserIsToldOnceInTheirOwnFolder) {
 // The machine's converter printer serves every user whose settings name none.
 TEST(PrintJob, TheMachinesPrinterUnlessTheUserChoseAnother) {
     conv_test::Root r;
-    trv_test::TempDir etc;
+    conv_test::EtcDir etc;
     ::setenv("TRV_ETC", etc.str().c_str(), 1);
     ASSERT_EQ(trv::File_Write_All(etc / "TRV_INSTALL.ini",
                                   "CIPHER_KEY=k\n" + std::string(trv::kSetOutputPrinter) + "=Old\n"),

@@ -24,10 +24,11 @@ TEST(OfficeShare, AJobPrintedOnAnotherMachineLandsConvertedInTheUsersFolder) {
     ASSERT_TRUE(client.Start(dir.str() + "client/", {"CUPSD_BACKENDS=ipp"}));
 
     // The set-up on the server. (cupsctl edits the configuration of the server
-    // in CUPS_SERVERROOT and keeps its port from IPP_PORT.)
+    // in CUPS_SERVERROOT and keeps its port from IPP_PORT.) The user here has
+    // no password to give the server: the office's network is trusted.
     std::string out =
         Capture(server.Cmd({"env", "CUPS_SERVERROOT=" + server.Cups_Etc(), "IPP_PORT=" + std::to_string(port),
-                            trv_test::BinDir() + "k3621-setup-printer", "--share"}));
+                            trv_test::BinDir() + "k3621-setup-printer", "--share", "--no-auth"}));
     EXPECT_NE(out.find("printer K3621 shared: other machines print to ipp://<this server>/printers/K3621"),
               std::string::npos)
         << out;

@@ -1,6 +1,6 @@
 // Protecting, unprotecting and joining outputs: the security record, the
-// results 0 / -1 / 88 / 99 with their log lines, in-process work for our own
-// tool, and the command lines an outside tool is given.
+// results 0 / -1 / 88 with their log lines, and in-process work whatever
+// program the record names.
 #include "converter/pdf_concat.h"
 #include "converter/pdf_tools.h"
 #include "conv_fixtures.h"
@@ -10,9 +10,13 @@
 #include "shared/identity.h"
 #include "shared/install_settings.h"
 #include "shared/log.h"
+#include "shared/platform/paths.h"
+#include "shared/text_split.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace trv;
 using pdf_test::MakePdf;
@@ -41,20 +45,6 @@ protected:
         s.PdfCipherBits = bits;
         ASSERT_EQ(SavePdfSecurity(), 0);
     }
-    // An outside tool: a script that records its arguments, one a line, then
-    // does the work through our programs.
-    std::string OutsideTool(const std::string& folder) {
-        Dir_Make(folder);
-        for (const char* name : {"pdftool", "DecryptPDF"}) {
-            std::string real = trv_test::BinDir() + (std::string(name) == "pdftool" ? "ConcatPDF" : name);
-            std::string script = folder + name;
-            EXPECT_EQ(File_Write_All(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + ArgsLog() + "'\nexec '" +
-                                                 real + "' \"$@\"\n"),
-                      0);
-            ::chmod(script.c_str(), 0755);
-        }
-        return folder + "pdftool";
-    }
     std::string ArgsLog() const { return root.path("tool-args.txt"); }
     // The log is written in the ANSI code page.
     std::string Log() const { return Ansi_ToUtf8(ReadFile(Log_Err_Path())); }
@@ -82,8 +72,16 @@ TEST_F(PdfConcatCore, RecordRoundTripIsEncipheredAndPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(ReadFile(path).find("secret"), std::string::npos);
 
+    // Nine lines, as every installation reads them; the cipher beside them.
+    std::string text;
+    ASSERT_EQ(FileLoad_Buf_Ango(text, path, Cipher_Key()), 0);
+    EXPECT_EQ(Str_Split2(text, "\r\n").size(), 9u) << text;
+    EXPECT_EQ(ReadFile(PdfCipher_Path()), "256");
+    ASSERT_EQ(::stat(PdfCipher_Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
     Pdf_Security() = PdfSecurity{};
-    EXPECT_EQ(LoadPdfSecurity(), 10);
+    EXPECT_EQ(LoadPdfSecurity(), 9);
     const PdfSecurity& l = Pdf_Security();
     EXPECT_EQ(l.PdfAngoCheck, 1);
     EXPECT_EQ(l.PdfAngoSoft, "/opt/tools/pdftool");
@@ -96,12 +94,23 @@ TEST_F(PdfConcatCore, RecordRoundTripIsEncipheredAndPrivate) {
     EXPECT_EQ(l.PdfView, 1);
     EXPECT_EQ(l.PdfCipherBits, 256);
 
-    // A nine-line record of older versions: AES-128, the rest as stored.
+    // A nine-line record of other installations: AES-128, the rest as stored.
     ASSERT_EQ(FileSave_Buf_Ango("1\r\n\r\nu\r\nm\r\nprinting\r\n0\r\n0\r\n\r\n0", path, Cipher_Key()), 0);
+    ASSERT_EQ(std::remove(PdfCipher_Path().c_str()), 0);
     Pdf_Security() = PdfSecurity{};
     EXPECT_EQ(LoadPdfSecurity(), 9);
     EXPECT_EQ(Pdf_Security().PdfMasterPasswd, "m");
     EXPECT_EQ(Pdf_Security().PdfCipherBits, 128);
+    // A ten-line record one version of ours wrote: its cipher is kept, and
+    // the next save writes nine lines again.
+    ASSERT_EQ(FileSave_Buf_Ango("1\r\n\r\nu\r\nm\r\nprinting\r\n0\r\n0\r\n\r\n0\r\n256", path, Cipher_Key()), 0);
+    Pdf_Security() = PdfSecurity{};
+    EXPECT_EQ(LoadPdfSecurity(), 10);
+    EXPECT_EQ(Pdf_Security().PdfCipherBits, 256);
+    ASSERT_EQ(SavePdfSecurity(), 0);
+    ASSERT_EQ(FileLoad_Buf_Ango(text, path, Cipher_Key()), 0);
+    EXPECT_EQ(Str_Split2(text, "\r\n").size(), 9u) << text;
+    EXPECT_EQ(ReadFile(PdfCipher_Path()), "256");
 
     // A line break in a field would shift the lines: refused, file kept.
     const std::string before = ReadFile(path);
@@ -164,21 +173,21 @@ TEST_F(PdfConcatCore, ResultsAndLogLinesOfEachOutcome) {
         const char* name;
         const char* file;
         int check;           // PdfAngoCheck
-        const char* tool;    // "" = ours
+        const char* master;
         int result;
         const char* message; // start of the message ("" = none)
         const char* logged;  // a text the error log must hold ("" = nothing new)
     } cases[] = {
-        {"not a pdf", "a.TIF", 1, "", kPdfNotPdf, "", ""},
-        {"missing", "none.PDF", 1, "", kPdfNotPdf, "not Exist = ", ""},
-        {"protection off", "Report.PDF", 0, "", 0, "", ""},
-        {"outside tool missing", "Report.PDF", 1, "/nonexistent/pdftool", kPdfNoTool,
-         "暗号設定ソフトウェアが指定されていません", "PDF2ANGO"},
-        {"tool fails", "bad.PDF", 1, "", kPdfToolFailed, "暗号化エラー bad.PDF", "暗号化エラー bad.PDF"},
+        {"not a pdf", "a.TIF", 1, "m", kPdfNotPdf, "", ""},
+        {"missing", "none.PDF", 1, "m", kPdfNotPdf, "not Exist = ", ""},
+        {"protection off", "Report.PDF", 0, "m", 0, "", ""},
+        {"no master password", "Report.PDF", 1, "", kPdfToolFailed, "PDFセキュリティ-MASTER_PASSWDを設定してください",
+         "PDFセキュリティ-MASTER_PASSWDを設定してください"},
+        {"damaged file", "bad.PDF", 1, "m", kPdfToolFailed, "暗号化エラー bad.PDF", "暗号化エラー bad.PDF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Protect("u", "m", "printing", c.tool);
+        Protect("u", c.master, "printing");
         Pdf_Security().PdfAngoCheck = c.check;
         ASSERT_EQ(SavePdfSecurity(), 0);
         const std::string path = root.work() + c.file;
@@ -203,46 +212,39 @@ TEST_F(PdfConcatCore, ResultsAndLogLinesOfEachOutcome) {
     EXPECT_NE(Log().find("解除エラー Report.PDF"), std::string::npos);
 }
 
-TEST_F(PdfConcatCore, OurToolNeverSeesAPasswordOnACommandLine) {
-    // A program named like our tool is not started: the work is done in
-    // process, so no password can show in any /proc/<pid>/cmdline.
-    const std::string folder = root.path("bin/");
+// Whatever program the record names (our tool, a renamed copy, a link to it,
+// one that is gone), the work is done in process: no program is started, so
+// no password can show in any process's command line, and no temporary goes
+// into the program folder. The record keeps the name as the user set it.
+TEST_F(PdfConcatCore, EveryToolNameWorksInProcess) {
+    const std::string folder = root.path("tools/");
     Dir_Make(folder);
-    std::string fake = folder + "ConcatPDF";
-    ASSERT_EQ(File_Write_All(fake, "#!/bin/sh\necho \"$@\" > '" + ArgsLog() + "'\n"), 0);
-    ::chmod(fake.c_str(), 0755);
-    Protect("user-secret", "master-secret", "printing", fake);
-    std::string message;
-    ASSERT_EQ(PDF2ANGO(out, message, 0), 0) << message;
-    ASSERT_EQ(PDF2UnANGO(out, message, 0), 0) << message;
-    ASSERT_EQ(PdfConcat(out, out), 1);
-    EXPECT_FALSE(File_Exist(ArgsLog()));
-    EXPECT_EQ(PageTexts(out), "R1|R2|R3|R1|R2|R3|");
-}
-
-TEST_F(PdfConcatCore, OutsideToolIsGivenItsCommandLines) {
-    const std::string tool = OutsideTool(root.path("outside tools/"));
-    // A work folder with a space: arguments travel as a vector, never split.
-    const std::string spaced = root.path("my docs/x.pdf");
+    // Programs that only record that they were started, and with what.
+    for (const char* name : {"ConcatPDF", "MyConcat", "DecryptPDF"}) {
+        ASSERT_EQ(File_Write_All(folder + name, "#!/bin/sh\necho \"$0 $*\" >> '" + ArgsLog() + "'\n"), 0);
+        ::chmod((folder + name).c_str(), 0755);
+    }
+    ASSERT_EQ(::symlink((trv_test::BinDir() + "ConcatPDF").c_str(), (folder + "linked").c_str()), 0);
+    // A work folder with a space.
     Dir_Make(root.path("my docs"));
-    MakePdf(spaced, 2, "X");
-    Protect("u", "m", "printing copy", tool);
-    std::string message;
-    ASSERT_EQ(PDF2ANGO(spaced, message, 0), 0) << message << Log();
-    ASSERT_EQ(PDF2UnANGO(spaced, message, 0), 0) << message << Log();
-    MakePdf(root.path("my docs/y.pdf"), 1, "Y");
-    ASSERT_EQ(PdfConcat(spaced, root.path("my docs/y.pdf")), 1);
-    EXPECT_EQ(PageTexts(spaced), "X1|X2|Y1|");
-
-    const std::string pid = std::to_string(::getpid());
-    const std::string enc_out = Program_Folder() + "ANGO$$$" + pid + ".pdf";
-    const std::string dec_out = Program_Folder() + "ANGO$$$2" + pid + ".pdf";
-    const std::string cat_out = Program_Folder() + "$$K3621" + pid + ".PDF";
-    const std::string expected = "/security\n128\nu\nm\nprinting\ncopy\n/outfile\n" + enc_out + "\n" + spaced +
-                                 "\n/password\nm\n" + spaced + "\n" + dec_out + "\n/outfile\n" + cat_out + "\n" +
-                                 spaced + "\n" + root.path("my docs/y.pdf") + "\n";
-    EXPECT_EQ(ReadFile(ArgsLog()), expected);
-    for (const std::string& temp : {enc_out, dec_out, cat_out}) EXPECT_FALSE(File_Exist(temp)) << temp;
+    const std::string doc = root.path("my docs/x.PDF"), part = root.path("my docs/y.pdf");
+    MakePdf(part, 1, "Y");
+    for (const std::string& tool : {folder + "ConcatPDF", folder + "MyConcat", folder + "linked",
+                                    root.path("gone/pdftool"), std::string()}) {
+        SCOPED_TRACE(tool);
+        MakePdf(doc, 2, "X");
+        Protect("user-secret", "master-secret", "printing", tool, 256);
+        std::string message;
+        ASSERT_EQ(PDF2ANGO(doc, message, 0), 0) << message << Log();
+        EXPECT_EQ(PageTexts(doc), "");
+        EXPECT_EQ(PageTexts(doc, "user-secret"), "X1|X2|");
+        ASSERT_EQ(PDF2UnANGO(doc, message, 0), 0) << message << Log();
+        ASSERT_EQ(PdfConcat(doc, part), 1);
+        EXPECT_EQ(PageTexts(doc), "X1|X2|Y1|");
+        EXPECT_EQ(Pdf_Security().PdfAngoSoft, tool);
+    }
+    EXPECT_FALSE(File_Exist(ArgsLog())) << ReadFile(ArgsLog());
+    for (const char* stem : {"ANGO", "$$"}) EXPECT_EQ(File_max(Program_Folder() + stem + "*"), 0) << stem;
 }
 
 TEST_F(PdfConcatCore, ConcatCopiesOntoAMissingTargetAndKeepsBothOnFailure) {
@@ -269,9 +271,21 @@ TEST_F(PdfConcatCore, SecureOutputActsOnUpperCasePdfNamesOnly) {
     EXPECT_EQ(SecureOutput(out, [&](const std::string& s) { said.push_back(s); }), "Security OK");
     EXPECT_EQ(said, (std::vector<std::string>{"Security SET START", "Security OK"}));
     EXPECT_EQ(PageTexts(out, "u"), "R1|R2|R3|");
-    // Protecting again goes through the unprotect-then-protect path.
+    // Protected again with new settings of the same master password.
+    Protect("u2", "m", "printing", "", 256);
     EXPECT_EQ(SecureOutput(out), "Security OK");
-    EXPECT_EQ(PageTexts(out, "u"), "R1|R2|R3|");
+    EXPECT_EQ(PageTexts(out, "u2"), "R1|R2|R3|");
+    EXPECT_NE(pdf_test::ShowEncryption(out, "m").find("R = 6"), std::string::npos);
+    // A failing protection leaves the protected output as it was, not unprotected.
+    const std::string protected_bytes = ReadFile(out);
+    Protect("ユーザー", "m", "printing", "", 128);
+    EXPECT_EQ(SecureOutput(out), "Security NG");
+    EXPECT_EQ(ReadFile(out), protected_bytes);
+    // Without a master password nothing is protected.
+    MakePdf(out, 1, "R");
+    Protect("u", "", "printing");
+    EXPECT_EQ(SecureOutput(out), "Security NG");
+    EXPECT_NE(pdf_test::ShowEncryption(out, "").find("File is not encrypted"), std::string::npos);
 }
 
 } // namespace

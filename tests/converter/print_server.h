@@ -37,6 +37,15 @@ inline int Free_Port() {
     return port;
 }
 
+// The folder of the suite's machine-wide settings (TRV_ETC) of the private
+// cupsd in `dir`: the script names it in "etc-trv.path".
+inline std::string Server_Etc_Trv(const std::string& dir) {
+    std::string path;
+    (void)trv::File_Read_Bytes(dir + "etc-trv.path", path);
+    while (!path.empty() && (path.back() == '\n' || path.back() == '/')) path.pop_back();
+    return path + "/";
+}
+
 // One private cupsd in `dir` (which must exist and be readable by all).
 class PrintServer {
   public:
@@ -56,7 +65,8 @@ class PrintServer {
     }
     ~PrintServer() { Stop(); }
     [[nodiscard]] std::string Sock() const { return dir_ + "cups.sock"; }
-    [[nodiscard]] std::string Etc_Trv() const { return dir_ + "etc-trv"; }
+    // The folder of the suite's machine-wide settings (TRV_ETC) of this server.
+    [[nodiscard]] std::string Etc_Trv() const { return Server_Etc_Trv(dir_); }
     [[nodiscard]] std::string Cups_Etc() const { return dir_ + "etc"; }
     // A command run against this server.
     [[nodiscard]] std::vector<std::string> Cmd(const std::vector<std::string>& argv) const {

@@ -3,8 +3,12 @@
 # spool, state and socket under DIR, so the machine's /etc/cups is never
 # touched. Backends are the k3621 backend only, and those CUPSD_BACKENDS
 # names ("ipp" for a client of another server). With CUPSD_PORT the server
-# also listens on 127.0.0.1:PORT, as a print server of an office does. The
-# suite's machine-wide settings live in DIR/etc-trv (TRV_ETC), never in /etc/trv.
+# also listens on 127.0.0.1:PORT, as a print server of an office does.
+# The suite's machine-wide settings (TRV_ETC) live in a folder of their own,
+# never in /etc/trv, whose path DIR/etc-trv.path holds. Root reads them
+# only from a folder that is root's and closed to others all the way up,
+# which nothing under /tmp (open to all) is: as root the folder is made
+# under /run, and "stop" removes it.
 #   private_cupsd.sh start DIR BACKEND K3621   -> prints the socket path
 #   private_cupsd.sh stop DIR
 set -eu
@@ -12,8 +16,16 @@ cmd=$1 dir=$2
 case "$cmd" in
 start)
   backend=$3 k3621=$4
-  mkdir -p "$dir/etc/ppd" "$dir/bin/backend" "$dir/state/certs" "$dir/cache" "$dir/spool/tmp" "$dir/log" "$dir/etc-trv"
-  chmod 755 "$dir" "$dir/bin" "$dir/bin/backend" "$dir/etc" "$dir/etc-trv"
+  mkdir -p "$dir/etc/ppd" "$dir/bin/backend" "$dir/state/certs" "$dir/cache" "$dir/spool/tmp" "$dir/log"
+  chmod 755 "$dir" "$dir/bin" "$dir/bin/backend" "$dir/etc"
+  if [ "$(id -u)" = 0 ] && etc_trv=$(mktemp -d /run/trv-test-etc.XXXXXX 2>/dev/null); then
+    :
+  else
+    etc_trv=$dir/etc-trv
+    mkdir -p "$etc_trv"
+  fi
+  chmod 755 "$etc_trv"
+  printf '%s\n' "$etc_trv" >"$dir/etc-trv.path"
   for sub in cgi-bin daemon driver monitor notifier; do
     [ -e /usr/lib/cups/$sub ] && ln -sfn /usr/lib/cups/$sub "$dir/bin/$sub"
   done
@@ -45,7 +57,7 @@ LogLevel debug
 WebInterface No
 Browsing Off
 MaxJobs 0
-PreserveJobHistory Off
+PreserveJobHistory On
 <Location />
   Order allow,deny
   Allow all
@@ -86,7 +98,7 @@ User lp
 Group lp
 FileDevice No
 SetEnv TRV_K3621 $k3621
-SetEnv TRV_ETC $dir/etc-trv
+SetEnv TRV_ETC $etc_trv
 SetEnv ASAN_OPTIONS detect_leaks=0
 CONF
   # A test may keep every converted job under its own folder root.
@@ -101,6 +113,9 @@ CONF
     fi
     i=$((i + 1)); sleep 0.1
   done
+  case "$etc_trv" in
+  /run/trv-test-etc.*) rm -rf "$etc_trv" ;;
+  esac
   echo "private cupsd did not start; see $dir/log" >&2
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
   exit 1
@@ -114,5 +129,10 @@ stop)
     kill -KILL "$pid" 2>/dev/null || true
     rm -f "$dir/cupsd.pid"
   fi
+  etc_trv=$(cat "$dir/etc-trv.path" 2>/dev/null || true)
+  case "$etc_trv" in
+  /run/trv-test-etc.*) rm -rf "$etc_trv" ;;
+  esac
+  rm -f "$dir/etc-trv.path"
   ;;
 esac

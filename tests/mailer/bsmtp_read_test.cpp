@@ -84,12 +84,15 @@ TEST_F(ReaderAddresses, EntriesOfEachHeaderForm) {
 
 TEST_F(ReaderAddresses, AttachmentsAreTheOwnersOnly) {
     ::umask(022);
+    ::rmdir(trv::Bsmtp().temp_folder.c_str());
     trv::MailFields f;
     trv::BSMTP_READ(trv_test::SourceDir() + "tests/mailer/mails/names.eml", f);
     ASSERT_FALSE(f.files.empty());
     struct stat st {};
     ASSERT_EQ(::stat(f.files[0].c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(trv::Bsmtp().temp_folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the folder it makes is the owner's only";
 }
 
 } // namespace

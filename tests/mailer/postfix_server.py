@@ -14,13 +14,13 @@ terminated or its standard input closes.
 import argparse
 import os
 import pwd
-import shutil
 import signal
 import socket
 import subprocess
 import sys
-import threading
 import time
+
+from server_life import serve_until_stopped
 
 ap = argparse.ArgumentParser()
 ap.add_argument("--dir", required=True)
@@ -221,13 +221,5 @@ if not ready:
     stop()
     sys.exit("postfix did not start")
 
-tmp = args.port_file + ".tmp"
-with open(tmp, "w") as f:
-    f.write(str(port))
-os.rename(tmp, args.port_file)
-
-done = threading.Event()
-signal.signal(signal.SIGTERM, lambda *a: done.set())
-threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()
-done.wait()
+serve_until_stopped(args.port_file, port)
 stop()

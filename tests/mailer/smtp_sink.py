@@ -10,7 +10,6 @@ terminated or its standard input closes.
 import argparse
 import hashlib
 import os
-import signal
 import socket
 import ssl
 import sys
@@ -20,6 +19,8 @@ from email.parser import BytesParser
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
+
+from server_life import serve_until_stopped
 
 ap = argparse.ArgumentParser()
 ap.add_argument("--dir", required=True)
@@ -122,13 +123,5 @@ for attempt in range(20):
 if controller is None:
     sys.exit("no port")
 
-tmp = args.port_file + ".tmp"
-with open(tmp, "w") as f:
-    f.write(str(port))
-os.rename(tmp, args.port_file)
-
-done = threading.Event()
-signal.signal(signal.SIGTERM, lambda *a: done.set())
-threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()
-done.wait()
+serve_until_stopped(args.port_file, port)
 controller.stop()

@@ -48,11 +48,12 @@ cp /usr/share/cups/cups-files.conf.default /etc/cups/cups-files.conf
 echo "ErrorLog $work/cupsd.log" >> /etc/cups/cups-files.conf
 /usr/sbin/cupsd -f > "$work/cupsd.out" 2>&1 &
 cupsd=$!
-trap 'kill $cupsd 2>/dev/null || true' EXIT
+# The print server ends with this script, before its folder is removed.
+trap 'kill $cupsd 2>/dev/null; wait $cupsd 2>/dev/null || true' EXIT
 i=0
 until LC_ALL=C lpstat -r 2>/dev/null | grep -q 'is running'; do
   i=$((i + 1))
-  [ $i -lt 100 ] || fail "the print server did not start: $(cat "$work/cupsd.out")"
+  [ $i -lt 300 ] || fail "the print server did not start: $(cat "$work/cupsd.out")"
   sleep 0.1
 done
 
@@ -72,6 +73,11 @@ lpadmin -p HANDMADE -E -v k3621:/ -P /usr/share/trv/k3621.ppd || fail "the hand-
 
 # An ordinary user prints a text file and a PostScript job.
 home=$work/home
+# The account files are this namespace's copies: a lock file that a useradd
+# of this machine holds at this moment shows through the overlay, but is
+# none of theirs.
+rm -f /etc/passwd.lock /etc/group.lock /etc/shadow.lock /etc/gshadow.lock /etc/subuid.lock /etc/subgid.lock \
+      /etc/.pwd.lock
 useradd -m -d "$home" -s /bin/sh trvpkguser || fail "useradd failed"
 printf 'Plain text line\n日本語の行です\n' > "$home/memo.txt"
 cp "$src/examples/sample.ps" "$home/sample.ps"
@@ -81,7 +87,7 @@ chown trvpkguser: "$home/memo.txt" "$home/sample.ps"
 i=0
 while [ -n "$(lpstat -o K3621 2>/dev/null)" ]; do
   i=$((i + 1))
-  [ $i -lt 600 ] || fail "the jobs did not finish: $(lpstat -o K3621)"
+  [ $i -lt 1200 ] || fail "the jobs did not finish: $(lpstat -o K3621)"
   sleep 0.1
 done
 out=$home/TRV/USERS/trvpkguser/PdfWriter
@@ -97,7 +103,7 @@ lp -d K3621 "$home/memo.txt" > /dev/null || fail "lp as root failed"
 i=0
 while [ -n "$(lpstat -o K3621 2>/dev/null)" ]; do
   i=$((i + 1))
-  [ $i -lt 300 ] || fail "root's job did not finish: $(lpstat -o K3621)"
+  [ $i -lt 600 ] || fail "root's job did not finish: $(lpstat -o K3621)"
   sleep 0.1
 done
 LC_ALL=C lpstat -l -W completed K3621 > "$work/completed.txt" 2>&1

@@ -102,6 +102,7 @@ tmp=$(mktemp -d /tmp/trv-package.XXXXXX)
 chmod 755 "$tmp"
 rc=0
 unshare --mount --propagation private --net sh "$src/tests/packaging/package_install_test.sh" "$deb" "$src" "$tmp" || rc=$?
-rm -rf "$tmp"
+# (A process of the namespace may still be closing a file in it.)
+rm -rf "$tmp" 2>/dev/null || { sleep 2; rm -rf "$tmp"; }
 [ "$rc" -eq 0 ] || fail "the package on a running system (see above)"
 echo "package test passed"

@@ -55,4 +55,8 @@ TEST(CodePage, Utf8ToStrReplacesInvalidSequences) {
     EXPECT_EQ(Utf8_ToStr("日本"), "日本");
     EXPECT_EQ(Utf8_ToStr(""), "");
     EXPECT_EQ(Utf8_ToStr("a\xff" "b"), "a?b");
+    // Above U+10FFFF is no character, whatever the system's decoder lets through.
+    EXPECT_EQ(Utf8_ToStr("\xf4\x90\x80\x80" "\xf5\x9b\x96\x9e"), "????????");
+    // A sequence cut short loses no character after it.
+    EXPECT_EQ(Utf8_ToStr("\xe6\x97" "A\xe6\x97\xa5"), "??A日");
 }

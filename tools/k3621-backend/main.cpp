@@ -9,10 +9,18 @@
 // requires authentication, so root and system accounts are refused unless
 // the installation allows them: otherwise any local user could have a
 // conversion run as root, or into a service's files.
+//
+// While it is root the backend reads only what root owns: the machine's
+// installation settings and account files. CUPS sets HOME to its temporary
+// folder, which the print server's own account can write, so nothing is
+// looked up under it. Everything of the user is read by K3621, as the user.
 #include "shared/install_settings.h"
+#include "tools/k3621-backend/job_output.h"
 #include "tools/k3621-backend/login_defs.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cups/cups.h>
 #include <csignal>
@@ -21,8 +29,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +51,20 @@ namespace {
 constexpr int kBackendOk = 0;
 constexpr int kBackendFailed = 1;
 constexpr int kBackendCancel = 5;
+
+// How long one conversion may take, in seconds, by the installation
+// setting; the same number bounds each process's processor time.
+constexpr const char* kSetPrintTimeLimit = "PRINT_TIME_LIMIT";
+constexpr int kDefaultTimeLimit = 300;
+constexpr int kMaxTimeLimit = 24 * 3600;
+
+// Set by SIGTERM, which CUPS sends when the job is cancelled.
+volatile sig_atomic_t g_cancelled = 0;
+
+struct JobArgs {
+    std::string id, user, title;
+    const char* file = nullptr;  // argv[6], when CUPS gives the job as a file
+};
 
 // How a job that cannot be converted ends. "Failed" lets CUPS apply the
 // queue's error policy: under "abort-job" (which k3621-setup-printer sets)
@@ -84,19 +109,87 @@ std::string find_converter() {
     return executable(TRV_K3621_INSTALLED) ? TRV_K3621_INSTALLED : std::string();
 }
 
-// The environment K3621 runs in: the user's own, no display, and the
-// server and suite settings that the print server passes on. The server's
-// TMPDIR is its spool, which the user may not write: it is left out.
-// (The sanitizers' options matter only to sanitizer builds of the suite.)
-std::vector<std::string> child_env(const passwd* pw, const std::vector<std::string>& job) {
-    std::vector<std::string> env{"PATH=/usr/local/bin:/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen",
-                                 "LANG=C.UTF-8"};
-    if (pw) {
-        env.push_back(std::string("HOME=") + pw->pw_dir);
-        env.push_back(std::string("USER=") + pw->pw_name);
-        env.push_back(std::string("LOGNAME=") + pw->pw_name);
+// The conversion's limit in seconds: a whole number from 1 to a day, else
+// the default.
+int time_limit() {
+    const std::string text = trv::Install_Setting(kSetPrintTimeLimit, "");
+    if (text.empty()) return kDefaultTimeLimit;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || v < 1 || v > kMaxTimeLimit) {
+        std::fprintf(stderr, "WARNING: %s=%s is not a number of seconds from 1 to %d; %d is used\n",
+                     kSetPrintTimeLimit, text.c_str(), kMaxTimeLimit, kDefaultTimeLimit);
+        return kDefaultTimeLimit;
     }
-    env.insert(env.end(), job.begin(), job.end());
+    return static_cast<int>(v);
+}
+
+// The job's account: an ordinary account of this machine, or a system one
+// when the installation allows it. Null (with the reason in CUPS's log) when
+// the job is refused. The settings are read first: reading them may look up
+// accounts, which would overwrite getpwnam's result.
+const passwd* account_of(const JobArgs& job, const trv::LoginDefs& defs) {
+    const bool allow_system = trv::Install_Setting(trv::kSetPrintSystemUsers, "0") == "1";
+    const passwd* pw = ::getpwnam(job.user.c_str());
+    if (!pw) {
+        std::fprintf(stderr, "ERROR: job %s refused: user \"%s\" has no account here\n", job.id.c_str(),
+                     job.user.c_str());
+        return nullptr;
+    }
+    if (!trv::Ordinary_User(pw->pw_uid, defs) && !allow_system) {
+        std::fprintf(stderr,
+                     "ERROR: job %s refused: \"%s\" (uid %u) is root or a system account (ordinary users have uid "
+                     "%u-%u); set PRINT_SYSTEM_USERS=1 in the installation settings to allow it\n",
+                     job.id.c_str(), job.user.c_str(), static_cast<unsigned>(pw->pw_uid),
+                     static_cast<unsigned>(defs.uid_min), static_cast<unsigned>(defs.uid_max));
+        return nullptr;
+    }
+    return pw;
+}
+
+// Takes on the job's user for good (root cannot be regained) and the
+// machine's umask for users. A backend that does not run as root keeps its
+// own account, and K3621 runs as that. The account actually used; null
+// when the switch failed.
+const passwd* become_user(const JobArgs& job, const passwd* pw, mode_t user_umask) {
+    if (::geteuid() == 0) {
+        if (::initgroups(pw->pw_name, pw->pw_gid) != 0 || ::setgid(pw->pw_gid) != 0 || ::setuid(pw->pw_uid) != 0 ||
+            (pw->pw_uid != 0 && ::setuid(0) == 0)) {
+            std::fprintf(stderr, "ERROR: job %s: cannot switch to user \"%s\"\n", job.id.c_str(), job.user.c_str());
+            return nullptr;
+        }
+    } else if (::geteuid() != pw->pw_uid) {
+        std::fprintf(stderr, "INFO: the backend runs as uid %d, not as root: K3621 runs as that user\n",
+                     static_cast<int>(::geteuid()));
+        pw = ::getpwuid(::geteuid());
+        if (!pw) {
+            std::fprintf(stderr, "ERROR: job %s: uid %d has no account\n", job.id.c_str(),
+                         static_cast<int>(::geteuid()));
+            return nullptr;
+        }
+    }
+    // The print server's umask (077) is not the user's: results get the
+    // machine's usual one for users, inside the user's private folders.
+    ::umask(user_umask);
+    const char* home = pw->pw_dir ? pw->pw_dir : "/";
+    if (::chdir(home) != 0 && ::chdir("/") != 0) { /* "/" always exists */ }
+    return pw;
+}
+
+// The environment K3621 runs in: the user's own, no display, what CUPS knows
+// of the job (K3621 names the result after the title and joins only jobs of
+// the same user and title in this queue), and the server and suite settings
+// that the print server passes on. The server's TMPDIR is its spool, which
+// the user may not write: it is left out. (The sanitizers' options matter
+// only to sanitizer builds of the suite.)
+std::vector<std::string> converter_env(const passwd* pw, const JobArgs& job) {
+    std::vector<std::string> env{"PATH=/usr/local/bin:/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8",
+                                 std::string("HOME=") + (pw->pw_dir ? pw->pw_dir : "/"),
+                                 std::string("USER=") + pw->pw_name, std::string("LOGNAME=") + pw->pw_name};
+    const char* queue = std::getenv("PRINTER");
+    env.insert(env.end(), {"TRV_JOB_ID=" + job.id, "TRV_JOB_USER=" + job.user, "TRV_JOB_TITLE=" + job.title,
+                           "TRV_JOB_QUEUE=" + std::string(queue ? queue : "")});
     for (char** e = environ; *e; ++e) {
         std::string v(*e);
         if (v.rfind("TRV_JOB_", 0) == 0) continue;
@@ -105,6 +198,146 @@ std::vector<std::string> child_env(const passwd* pw, const std::vector<std::stri
             env.push_back(v);
     }
     return env;
+}
+
+// Every descriptor above standard error closed: CUPS's status pipe, back and
+// side channels are not the job's.
+void close_above_stderr() {
+    if (::close_range(3, ~0U, 0) == 0) return;
+    const long max = ::sysconf(_SC_OPEN_MAX);
+    for (long fd = 3; fd < (max > 0 ? max : 1024); ++fd) ::close(static_cast<int>(fd));
+}
+
+void on_term(int) { g_cancelled = 1; }
+
+// Ends the conversion's whole process group (K3621 and whatever it
+// started): asked first, then forced. `pid` must not be reaped yet, so
+// that its group id cannot be taken by another process meanwhile.
+void stop_group(pid_t pid) {
+    ::kill(-pid, SIGTERM);
+    for (int i = 0; i < 40; ++i) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            break;
+        ::usleep(50000);
+    }
+    ::kill(-pid, SIGKILL);
+}
+
+// Reaps what the job left (killed above): at most a second, as something
+// that left K3621's process group is not waited for.
+void reap_leftovers() {
+    for (int i = 0; i < 100; ++i) {
+        const pid_t w = ::waitpid(-1, nullptr, WNOHANG);
+        if (w < 0 && errno != EINTR) return;  // no child left
+        if (w == 0) ::usleep(10000);
+    }
+}
+
+struct Outcome {
+    bool converted = false;
+    std::string reason;
+};
+
+// Runs K3621 with the job on standard input as a process group of its own,
+// under the processor-time limit, and passes its output on line by line
+// (JobOutput) until it ends, the time limit is reached or the job is
+// cancelled.
+Outcome run_converter(const std::string& converter, const std::vector<std::string>& env, int limit) {
+    std::vector<std::string> env_store = env;
+    std::vector<char*> envp;
+    for (auto& e : env_store) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = converter;
+    char* child_argv[] = {arg0.data(), nullptr};
+
+    // What K3621 starts comes back to this process when K3621 ends, so that
+    // nothing of the job is left behind unreaped.
+    (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return {false, std::string("no pipe for K3621: ") + std::strerror(errno)};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int e = errno;
+        ::close(out[0]);
+        ::close(out[1]);
+        return {false, std::string("K3621 cannot be started: ") + std::strerror(e)};
+    }
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        close_above_stderr();
+        const rlimit cpu{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) + 5};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        ::execve(converter.c_str(), child_argv, envp.data());
+        std::fprintf(stderr, "ERROR: cannot start %s: %s\n", converter.c_str(), std::strerror(errno));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::setpgid(pid, pid);  // as the child does, so that the group exists whoever runs first
+
+    trv::JobOutput output([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+    bool ended = false, eof = false, timed_out = false, cancelled = false;
+    std::chrono::steady_clock::time_point ended_at;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (g_cancelled) {
+            cancelled = true;
+            break;
+        }
+        if (now >= deadline) {
+            timed_out = true;
+            break;
+        }
+        // Done once K3621 has ended and its output is read, or when
+        // something it started still holds the pipe a second later.
+        if (ended && (eof || now - ended_at > std::chrono::seconds(1))) break;
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, eof ? 0 : 1, static_cast<int>(std::min<long long>(left, eof ? 10 : 200))) > 0) {
+            char buf[4096];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n > 0) output.Feed(buf, static_cast<std::size_t>(n));
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN)) eof = true;
+        }
+        siginfo_t info{};
+        if (!ended && ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid) {
+            ended = true;
+            ended_at = std::chrono::steady_clock::now();
+        }
+    }
+    output.Finish();
+    ::close(out[0]);
+    if (timed_out || cancelled) stop_group(pid);
+    else ::kill(-pid, SIGKILL);  // nothing of the job outlives it
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    reap_leftovers();
+
+    Outcome o;
+    if (cancelled) {
+        o.reason = "the job was cancelled";
+    } else if (timed_out) {
+        o.reason = "the conversion took longer than the time limit of " + std::to_string(limit) + " seconds (" +
+                   kSetPrintTimeLimit + ") and was stopped";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        o.converted = true;
+    } else if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
+        o.reason = "the conversion used more than " + std::to_string(limit) + " seconds of processor time (" +
+                   kSetPrintTimeLimit + ") and was stopped";
+    } else if (!output.Reason().empty()) {
+        o.reason = output.Reason();
+    } else {
+        o.reason = WIFEXITED(status) ? "K3621 ended with status " + std::to_string(WEXITSTATUS(status))
+                                     : "K3621 was ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    return o;
 }
 
 } // namespace
@@ -119,15 +352,20 @@ int main(int argc, char** argv) {
         return kBackendFailed;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    const std::string job_id = argv[1], user = argv[2];
+    struct sigaction term {};
+    term.sa_handler = on_term;  // no SA_RESTART: the wait for K3621's output wakes up
+    ::sigaction(SIGTERM, &term, nullptr);
+    if (::geteuid() == 0) ::unsetenv("HOME");
+    const JobArgs job{argv[1], argv[2], argv[3], argc == 7 ? argv[6] : nullptr};
 
-    std::string converter = find_converter();
+    const std::string converter = find_converter();
     if (converter.empty()) {
         std::fprintf(stderr, "ERROR: K3621 is not installed (looked for TRV_K3621 and %s)\n", TRV_K3621_INSTALLED);
         return kBackendFailed;
     }
-    if (argc == 7) {
-        int fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
+    if (job.file) {
+        // CUPS's spool file, opened while the backend may still read it.
+        int fd = ::open(job.file, O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::dup2(fd, 0) < 0) {
             std::fprintf(stderr, "ERROR: cannot read the job file: %s\n", std::strerror(errno));
             return failed_code();
@@ -135,73 +373,16 @@ int main(int argc, char** argv) {
         ::close(fd);
     }
 
-    // The job's user: an ordinary account of this machine, or the job is
-    // refused. (The settings are read first: reading them may look up
-    // accounts, which would overwrite getpwnam's result.)
     const trv::LoginDefs defs = trv::LoginDefs_Load();
-    const bool allow_system = trv::Install_Setting(trv::kSetPrintSystemUsers, "0") == "1";
-    const passwd* pw = ::getpwnam(user.c_str());
-    if (!pw) {
-        std::fprintf(stderr, "ERROR: job %s refused: user \"%s\" has no account here\n", job_id.c_str(),
-                     user.c_str());
-        return failed_code();
-    }
-    if (!trv::Ordinary_User(pw->pw_uid, defs) && !allow_system) {
-        std::fprintf(stderr,
-                     "ERROR: job %s refused: \"%s\" (uid %u) is root or a system account (ordinary users have uid "
-                     "%u-%u); set PRINT_SYSTEM_USERS=1 in the installation settings to allow it\n",
-                     job_id.c_str(), user.c_str(), static_cast<unsigned>(pw->pw_uid),
-                     static_cast<unsigned>(defs.uid_min), static_cast<unsigned>(defs.uid_max));
-        return failed_code();
-    }
-    std::string home = pw->pw_dir ? pw->pw_dir : "/";
-    if (::geteuid() == 0) {
-        if (::initgroups(pw->pw_name, pw->pw_gid) != 0 || ::setgid(pw->pw_gid) != 0 || ::setuid(pw->pw_uid) != 0 ||
-            (pw->pw_uid != 0 && ::setuid(0) == 0)) {
-            std::fprintf(stderr, "ERROR: job %s: cannot switch to user \"%s\"\n", job_id.c_str(), user.c_str());
-            return failed_code();
-        }
-    } else if (::geteuid() != pw->pw_uid) {
-        std::fprintf(stderr, "INFO: the backend runs as uid %d, not as root: K3621 runs as that user\n",
-                     static_cast<int>(::geteuid()));
-        pw = ::getpwuid(::geteuid());
-        home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-    }
-    // The print server's umask (077) is not the user's: results get the
-    // machine's usual one for users, inside the user's private folders.
-    ::umask(defs.umask);
-    if (::chdir(home.c_str()) != 0 && ::chdir("/") != 0) { /* "/" always exists */ }
+    const int limit = time_limit();
+    const passwd* pw = account_of(job, defs);
+    if (!pw) return failed_code();
+    pw = become_user(job, pw, defs.umask);
+    if (!pw) return failed_code();
 
-    // What CUPS knows of the job: K3621 names the result after the title and
-    // joins only jobs of the same user and title in this queue.
-    const char* queue = std::getenv("PRINTER");
-    std::vector<std::string> job{"TRV_JOB_ID=" + job_id, "TRV_JOB_USER=" + user, "TRV_JOB_TITLE=" + std::string(argv[3]),
-                                 "TRV_JOB_QUEUE=" + std::string(queue ? queue : "")};
-    std::vector<std::string> env = child_env(pw, job);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string arg0 = converter;
-    char* child_argv[] = {arg0.data(), nullptr};
-
-    std::fprintf(stderr, "INFO: job %s: converting for %s\n", job_id.c_str(), pw ? pw->pw_name : "?");
-    pid_t pid = ::fork();
-    if (pid < 0) {
-        std::fprintf(stderr, "ERROR: fork: %s\n", std::strerror(errno));
-        return failed_code();
-    }
-    if (pid == 0) {
-        // K3621 writes the result's path on standard output: into the server's log.
-        ::dup2(2, 1);
-        ::execve(converter.c_str(), child_argv, envp.data());
-        std::fprintf(stderr, "ERROR: cannot start %s: %s\n", converter.c_str(), std::strerror(errno));
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return kBackendOk;
-    std::fprintf(stderr, "ERROR: job %s failed: K3621 ended with status %d (its reason is above)\n", job_id.c_str(),
-                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    std::fprintf(stderr, "INFO: job %s: converting for %s\n", job.id.c_str(), pw->pw_name);
+    const Outcome o = run_converter(converter, converter_env(pw, job), limit);
+    if (o.converted) return kBackendOk;
+    std::fprintf(stderr, "ERROR: job %s failed: %s\n", job.id.c_str(), o.reason.c_str());
     return failed_code();
 }

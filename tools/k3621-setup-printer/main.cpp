@@ -1,12 +1,17 @@
-// k3621-setup-printer [--share] [--require-auth] [--settings-only] [NAME]: adds the
+// k3621-setup-printer [--share] [--no-auth] [--settings-only] [NAME]: adds the
 // converter's printer to CUPS and makes it the converter's printer of every
 // user of this machine who has not chosen another (--settings-only: only of
 // the running user, in that user's own settings). The queue's driver file
 // makes CUPS hand PDF jobs to the k3621 backend as PDF (text keeps its
 // fonts) and PostScript as PostScript. A job that cannot be converted is
 // aborted and the queue goes on with the next (error policy "abort-job").
-// --require-auth makes CUPS authenticate the user who prints on this queue
-// (its "authenticated" policy), so that a job's user name cannot be made up.
+// The queue authenticates the user who prints (CUPS's "authenticated"
+// policy), so that a job's user name cannot be made up and nobody can put a
+// file into another user's folder. On this machine that costs nothing: CUPS
+// knows the account of a program on its local socket from the socket itself
+// (peer credentials), and asks a password only of clients over the network.
+// --no-auth keeps a queue that takes any user name a client gives, for a
+// machine whose users all trust each other; --require-auth is the default.
 // --share publishes the queue to the other machines of the office over IPP
 // (the server's printer sharing on, the queue shared); each user's result
 // lands in that user's folder on this server, under the same account name.
@@ -94,20 +99,23 @@ bool add_printer(const std::string& name, bool require_auth) {
     }
     std::vector<std::string> argv{lpadmin, "-p", name, "-E", "-v", "k3621:/", "-P", ppd,
                                   "-D", "K3621 document converter", "-o", "printer-error-policy=abort-job"};
-    if (require_auth) {
-        argv.push_back("-o");
-        argv.push_back("printer-op-policy=authenticated");
-    }
+    // Set either way, so that running the command again turns a queue's
+    // authentication on or off.
+    argv.push_back("-o");
+    argv.push_back(require_auth ? "printer-op-policy=authenticated" : "printer-op-policy=default");
     trv::ProcessResult r = trv::Process_Run(argv);
     if (!r.started || r.exit_code != 0) {
         std::fprintf(stderr, "k3621-setup-printer: lpadmin failed (exit %d); is CUPS running and may you administer "
                              "it?%s\n",
                      r.exit_code,
-                     require_auth ? " (--require-auth needs a <Policy authenticated> in cupsd.conf)" : "");
+                     require_auth ? " (an authenticating queue needs a <Policy authenticated> in cupsd.conf, as Debian's "
+                                    "has; --no-auth adds one without)"
+                                  : "");
         return false;
     }
     std::printf("printer %s added%s\n", name.c_str(),
-                require_auth ? "; CUPS authenticates the users who print on it" : "");
+                require_auth ? "; CUPS authenticates the users who print on it"
+                             : "; it takes any user name a client gives (--no-auth)");
     return true;
 }
 
@@ -134,7 +142,7 @@ int note_added(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool settings_only = false, require_auth = false, share = false;
+    bool settings_only = false, require_auth = true, share = false;
     std::string name = kDefaultName;
     int names = 0;
     for (int i = 1; i < argc; ++i) {
@@ -143,10 +151,12 @@ int main(int argc, char** argv) {
             settings_only = true;
         } else if (a == "--require-auth") {
             require_auth = true;
+        } else if (a == "--no-auth") {
+            require_auth = false;
         } else if (a == "--share") {
             share = true;
         } else if (a.empty() || a[0] == '-' || ++names > 1) {
-            std::fprintf(stderr, "usage: k3621-setup-printer [--share] [--require-auth] [--settings-only] [NAME]   (default %s)\n",
+            std::fprintf(stderr, "usage: k3621-setup-printer [--share] [--no-auth] [--settings-only] [NAME]   (default %s)\n",
                          kDefaultName);
             return 2;
         } else {

@@ -29,6 +29,9 @@ constexpr std::size_t kSniff = 64 * 1024;
 
 DecodedText Text_Decode(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return {"UTF-8", Utf8_ToStr(std::string(bytes.substr(3)))};
+    // UTF-16 with its byte-order mark, as Windows editors save "Unicode" text.
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+        return {"UTF-16", Utf8_ToStr(Iconv_Convert(bytes, "UTF-16", "UTF-8"))};
     const std::string_view head = bytes.substr(0, kSniff);
     if (seven_bit(head) && has_jis_escape(head)) return {"ISO-2022-JP", Cp50221_Dec(bytes)};
     if (U8_Valid(bytes) || Utf8_Chk(head, head.size())) return {"UTF-8", Utf8_ToStr(std::string(bytes))};

@@ -9,12 +9,12 @@
 namespace trv {
 
 struct DecodedText {
-    std::string charset;  // "UTF-8", "ISO-2022-JP", "EUC-JP" or "Shift_JIS"
+    std::string charset;  // "UTF-8", "UTF-16", "ISO-2022-JP", "EUC-JP" or "Shift_JIS"
     std::string text;     // UTF-8
 };
 
-// Finds the charset of a text job and decodes it. A UTF-8 byte-order mark is
-// dropped; otherwise UTF-8 is taken when the bytes read as UTF-8 (plain ASCII
+// Finds the charset of a text job and decodes it. A byte-order mark says
+// UTF-8 or UTF-16 (and is dropped); otherwise UTF-8 is taken when the bytes read as UTF-8 (plain ASCII
 // included), ISO-2022-JP when they are 7-bit with its escapes, and EUC-JP or
 // Shift_JIS as the Japanese charset detection guesses. Bytes that do not
 // decode become "?": a job is never refused for its charset.

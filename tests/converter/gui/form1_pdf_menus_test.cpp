@@ -1,6 +1,6 @@
 // The main window's PDF security: the menus "セキュリティ" and "ページ抽出"
-// shown by the tool, the protection they apply, and the protection of a PDF
-// output when it is shown while the user's record asks for it.
+// shown by the tool, and the protection "セキュリティ" applies, which showing
+// or converting again never does.
 #include "converter/gui/form1.h"
 #include "converter/gui/form3.h"
 
@@ -103,12 +103,17 @@ TEST_F(MainWindowPdf, SecurityMenuProtectsUpperCasePdfOutputs) {
     record(1);
     for (const char* name : {"x.pdf", "Doc.PDF"}) pdf_test::MakePdf(work + name, 2, "P");
     s.PdfAngoSoft = trv_test::BinDir() + "ConcatPDF";
-    // Shown while the record asks for protection: protected at once.
+    // Shown while the record says "暗号化" (the window always stores it):
+    // showing is not protecting.
+    const std::string before = pdf_test::ReadFile(work + "Doc.PDF");
     open("Doc.PDF");
-    const std::string shown = "Doc.PDF = " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")) + " Security OK";
-    EXPECT_EQ(status(), shown);
+    EXPECT_EQ(status(), "Doc.PDF = " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")));
+    EXPECT_EQ(pdf_test::ReadFile(work + "Doc.PDF"), before);
+    EXPECT_TRUE(opens_without_password(work + "Doc.PDF"));
+    menu("セキュリティ")->trigger();
+    EXPECT_EQ(status(), "Security OK");
     EXPECT_FALSE(opens_without_password(work + "Doc.PDF"));
-    // The menu on an already protected output: unprotected, then protected again.
+    // The menu on an already protected output: protected anew.
     menu("セキュリティ")->trigger();
     EXPECT_EQ(status(), "Security OK");
     EXPECT_EQ(pdf_test::PageTexts(work + "Doc.PDF", "u"), "P1|P2|");
@@ -119,9 +124,9 @@ TEST_F(MainWindowPdf, SecurityMenuProtectsUpperCasePdfOutputs) {
     // "x.pdf" is not a name the menu takes.
     record(0);
     open("x.pdf");
-    const std::string before = pdf_test::ReadFile(work + "x.pdf");
+    const std::string lower_before = pdf_test::ReadFile(work + "x.pdf");
     menu("セキュリティ")->trigger();
-    EXPECT_EQ(pdf_test::ReadFile(work + "x.pdf"), before);
+    EXPECT_EQ(pdf_test::ReadFile(work + "x.pdf"), lower_before);
 }
 
 // Asked for from the menu before protection was ever set up: the window
@@ -154,7 +159,7 @@ TEST_F(MainWindowPdf, SecurityMenuWithoutASetUpAsksThroughTheWindow) {
     EXPECT_EQ(pdf_test::PageTexts(work + "Doc.PDF", "new"), "P1|");
 }
 
-TEST_F(MainWindowPdf, AReconvertedPdfIsProtectedAsTheShownOneWas) {
+TEST_F(MainWindowPdf, AReconvertedPdfIsNotProtectedUnasked) {
     record(1);
     ASSERT_EQ(trv::File_Write_All(work + "Doc.PS", conv_test::PsJob("(Doc)", 2)), 0);
     pdf_test::MakePdf(work + "Doc.PDF", 2, "P");
@@ -166,9 +171,9 @@ TEST_F(MainWindowPdf, AReconvertedPdfIsProtectedAsTheShownOneWas) {
     w->ShowResult();
     QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
     EXPECT_EQ(status().rfind("変換終了 ", 0), 0u) << status();
-    EXPECT_NE(status().find(" Security OK"), std::string::npos) << status();
-    EXPECT_FALSE(opens_without_password(work + "Doc.PDF"));
-    EXPECT_EQ(pdf_test::Pages(work + "Doc.PDF"), -1);  // qpdf cannot even count without the password
+    EXPECT_EQ(status().find("Security"), std::string::npos) << status();
+    EXPECT_TRUE(opens_without_password(work + "Doc.PDF"));
+    EXPECT_EQ(pdf_test::Pages(work + "Doc.PDF"), 2);
 }
 
 TEST_F(MainWindowPdf, OutputsStayOpenWhenTheRecordDoesNotAskForProtection) {

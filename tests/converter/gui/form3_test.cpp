@@ -94,7 +94,9 @@ TEST_F(PageWindow, RunCutsExactlyTheRange) {
         EXPECT_EQ(child<QComboBox>("Combo1_1")->currentText().toStdString(), c.shownLast);
         EXPECT_EQ(box(), "Doc-2.PDF");
         EXPECT_EQ(ui.asked, std::vector<std::string>{std::string("確認|") + c.result});
-        EXPECT_EQ(status(), c.result);
+        // The status bar says why a cut failed.
+        EXPECT_EQ(status().rfind(c.result, 0), 0u) << status();
+        if (c.pages < 0) EXPECT_NE(status().find("has 6 pages, no page 9"), std::string::npos) << status();
         EXPECT_EQ(pdfinfo_pages(work + "Doc-2.PDF"), c.pages);
         if (c.pages > 0) {
             EXPECT_EQ(pdf_test::PageTexts(work + "Doc-2.PDF"), c.texts);

@@ -8,6 +8,7 @@
 #include "converter/conversion_run.h"
 #include "pdf_fixtures.h"
 #include "qt_app.h"
+#include "security_window_driver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +89,30 @@ TEST_F(SecurityWindow, ShowsThePassedValuesMaskedAndHandsBackTheBoxesOnOk) {
     }
 }
 
+// "設定 OK" without a master password asks for one and waits; the output is
+// protected only once one is set.
+TEST_F(SecurityWindow, OkWithoutAMasterPasswordAsksForOne) {
+    const std::string out = work + "Doc.PDF";
+    pdf_test::MakePdf(out, 1, "P");
+    trv::PdfSecurity& r = trv::Pdf_Security();
+    r.PdfAngoCheck = 1;
+    r.PdfUserPasswd = "u";
+    ASSERT_EQ(trv::SavePdfSecurity(), 0);
+    pdf_test::DisplayForTheCore display;
+    bool asked = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto* p = pdf_test::SecurityWindowShown();
+        ASSERT_NE(p, nullptr);
+        QTest::mouseClick(p->findChild<QPushButton*>("Command_OK"), Qt::LeftButton);
+        asked = ui.notices == std::vector<std::string>{"確認|PDFセキュリティ-MASTER_PASSWDを設定してください"};
+        EXPECT_TRUE(p->isVisible());  // still waiting for an answer
+        QTest::mouseClick(p->findChild<QPushButton*>("Command_Close"), Qt::LeftButton);
+    });
+    EXPECT_EQ(trv::SecureOutput(out), "Security OK");  // closed unprotected, as asked
+    EXPECT_TRUE(asked);
+    EXPECT_NE(pdf_test::ShowEncryption(out, "").find("File is not encrypted"), std::string::npos);
+}
+
 TEST_F(SecurityWindow, CloseResetAndEscapeKeepThePassedValues) {
     std::string user = "u", master = "m", perms = "printing";
     int show = 0;
@@ -149,7 +174,8 @@ TEST_F(SecurityWindow, SavedSettingsProtectAnOutputThatOpensOnlyWithItsPassword)
         click("Command_OK");
     }));
     trv::Pdf_Security() = trv::PdfSecurity{};
-    ASSERT_EQ(trv::LoadPdfSecurity(), 10);
+    ASSERT_EQ(trv::LoadPdfSecurity(), 9);
+    EXPECT_EQ(trv::Pdf_Security().PdfCipherBits, 256);
     EXPECT_EQ(trv::Pdf_Security().PdfUserPasswd, "open me");
     EXPECT_EQ(trv::Pdf_Security().PdfPermissions, "printing");
 

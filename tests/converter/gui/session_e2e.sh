@@ -46,8 +46,9 @@ sock=$(CUPSD_TRV_ROOT=$dir/cups/root/ sh "$src/tests/converter/private_cupsd.sh"
 export CUPS_SERVER=$sock
 # The sessions here belong to root and nobody, whose jobs the backend refuses
 # unless the installation allows system accounts.
-echo "PRINT_SYSTEM_USERS=1" >>"$dir/cups/etc-trv/TRV_INSTALL.ini"
-TRV_ROOT=$dir/cups/root/ TRV_ETC=$dir/cups/etc-trv "$bin/k3621-setup-printer" TRVSESSION >/dev/null || fail "printer not added"
+etc_trv=$(cat "$dir/cups/etc-trv.path")
+echo "PRINT_SYSTEM_USERS=1" >>"$etc_trv/TRV_INSTALL.ini"
+TRV_ROOT=$dir/cups/root/ TRV_ETC=$etc_trv "$bin/k3621-setup-printer" TRVSESSION >/dev/null || fail "printer not added"
 
 # The backend has no session variables: the job's result goes to /run/user/<uid>.
 rt=/run/user/0

@@ -91,6 +91,35 @@ TEST(FdIo, NewFileTakesTheModeLessTheUmask) {
     }
 }
 
+// A private replace: the temporary is its owner's alone while it is
+// written, and the file then takes the mode of the one it replaces.
+TEST(FdIo, PrivateReplaceKeepsTheReplacedFilesMode) {
+    struct Case {
+        mode_t before;  // 0: no file yet
+        mode_t after;
+    } cases[] = {{0600, 0600}, {0644, 0644}, {0640, 0640}, {0, 0666 & ~027}};
+    for (const auto& c : cases) {
+        trv_test::TempDir d;
+        const std::string target = d / "f";
+        if (c.before) {
+            ASSERT_EQ(File_Replace_Atomic(target, "old"), 0);
+            ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
+        }
+        const mode_t old_mask = ::umask(027);
+        AtomicFile f;
+        ASSERT_EQ(f.OpenPrivate(target), 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(f.fd(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << std::oct << c.before;
+        ASSERT_EQ(Fd_Write_All(f.fd(), "new", 3), 0);
+        ASSERT_EQ(f.Commit(), 0);
+        ::umask(old_mask);
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.after) << std::oct << c.before;
+        EXPECT_EQ(content(target), "new");
+    }
+}
+
 TEST(FdIo, PositionedWritesAndFullReadsOfAShortFile) {
     trv_test::TempDir d;
     Fd fd = Fd_Open((d / "f").c_str(), O_RDWR | O_CREAT, 0600);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 using namespace trv;
 
@@ -25,6 +26,22 @@ TEST(PlatformFiles, FolderMadeWithItsParents) {
     EXPECT_FALSE(Folder_Make(""));
     ASSERT_EQ(File_Replace_Atomic(d / "file", "x"), 0);
     EXPECT_FALSE(Folder_Make(d / "file/sub")) << "a file stands in the way";
+}
+
+// A folder goes with everything in it; a link inside goes, its target stays.
+TEST(PlatformFiles, FolderRemovedWholeWithoutFollowingLinks) {
+    trv_test::TempDir d;
+    ASSERT_EQ(File_Replace_Atomic(d / "outside", "keep"), 0);
+    ASSERT_TRUE(Folder_Make(d / "f/sub"));
+    ASSERT_EQ(File_Replace_Atomic(d / "f/sub/a", "x"), 0);
+    ASSERT_EQ(File_Replace_Atomic(d / "f/b", "y"), 0);
+    ASSERT_EQ(::symlink((d / "outside").c_str(), (d / "f/link").c_str()), 0);
+    ASSERT_EQ(::symlink(d.str().c_str(), (d / "f/folder-link").c_str()), 0);
+    EXPECT_EQ(Folder_Remove_All(d / "f"), 0);
+    EXPECT_FALSE(std::filesystem::exists(d / "f"));
+    EXPECT_EQ(content(d / "outside"), "keep");
+    EXPECT_EQ(Folder_Remove_All(d / "f"), ENOENT);
+    EXPECT_EQ(Folder_Remove_All(d / "outside"), ENOTDIR);
 }
 
 TEST(PlatformFiles, CopyKeepsBytesModeAndTimeOrLeavesTheOldTarget) {

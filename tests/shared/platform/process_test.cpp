@@ -2,6 +2,7 @@
 #include "shared/platform/process.h"
 #include "test_util.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -33,6 +34,30 @@ TEST(Process, ReportsExitCodesAndStartFailures) {
     ProcessResult r = Process_Run({"/no/such/program"});
     EXPECT_FALSE(r.started);
     EXPECT_NE(r.error, 0);
+}
+
+// A child gets standard input, output and error, no other descriptor of
+// this process, and the environment entries it is given over the inherited ones.
+TEST(Process, TheChildGetsNoOtherDescriptorAndItsOwnEnvironment) {
+    trv_test::TempDir d;
+    const int leaked = ::open("/dev/null", O_RDONLY);  // without O_CLOEXEC
+    ASSERT_GE(leaked, 3);
+    ::setenv("TRV_PROCESS_TEST", "inherited", 1);
+    ::setenv("TRV_PROCESS_TEST_KEPT", "kept", 1);
+    ProcessOptions o;
+    o.stdout_path = d / "out";
+    o.env = {"TMPDIR=" + d.str(), "TRV_PROCESS_TEST=given"};
+    const std::string fd = std::to_string(leaked);
+    ProcessResult r = Process_Run({"sh", "-c", "[ -e /proc/self/fd/" + fd + " ] && echo open || echo closed; "
+                                                "echo \"$TMPDIR\" \"$TRV_PROCESS_TEST\" \"$TRV_PROCESS_TEST_KEPT\""},
+                                  o);
+    ::close(leaked);
+    ::unsetenv("TRV_PROCESS_TEST");
+    ::unsetenv("TRV_PROCESS_TEST_KEPT");
+    ASSERT_TRUE(r.started);
+    std::string out;
+    ASSERT_EQ(Path_Read_All(d / "out", out), 0);
+    EXPECT_EQ(out, "closed\n" + d.str() + " given kept\n");
 }
 
 TEST(Process, ScriptWithoutExecuteBitRunsThroughTheShell) {
