@@ -120,3 +120,22 @@ TEST(PrivateFiles, NothingUnderTheRootIsOpenToOthersAfterAFreshRun) {
             return all;
         }();
 }
+
+// A user folder planted as a link to somewhere else: the job fails with the
+// reason, and nothing is read or written through the link.
+TEST(PrivateFiles, APlantedUserFolderFailsTheJobAndGetsNothing) {
+    trv_test::TempDir d;
+    const std::string home = d / "home", elsewhere = d / "elsewhere", log = d / "run.log";
+    fs::create_directories(home + "/TRV/USERS");
+    fs::create_directories(elsewhere);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (home + "/TRV/USERS/" + trv::Get_UserName()).c_str()), 0);
+    fs::create_directories(d / "prog");
+    fs::copy_file(trv_test::BinDir() + "K3621", d / "prog/K3621");
+    std::ofstream(d / "Doc.ps") << "%!PS-Adobe-3.0\n%%Title: (Doc)\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\nshowpage\n%%EOF\n";
+    EXPECT_EQ(run("cd '" + d.str() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u TRV_ROOT HOME='" + home +
+                  "' TRV_LIB_DIR='" + trv_test::BinDir() + "' '" + (d / "prog/K3621") + "' '" + (d / "Doc.ps") +
+                  "' >'" + log + "' 2>&1"),
+              1);
+    EXPECT_NE(text_of(log).find("symbolic link"), std::string::npos) << text_of(log);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
