@@ -5,6 +5,7 @@
 #include "shared/codepage.h"
 #include "shared/fileops.h"
 #include "shared/libload.h"
+#include "shared/text_search.h"
 #include "shared/platform/desktop.h"
 #include "shared/url_text.h"
 #include "shared/web/fetch.h"
@@ -43,9 +44,10 @@ std::string Board_Edit_Address(const ConverterSettings& s, int year) {
         return {};
     }
     std::string id = s.BbsId, flag = "0", year_text;
-    if (s.BbsId.find("_YYYY") != std::string::npos) {
+    // "_YYYY" asks for the year in any letter case ("01_yyyy" too).
+    if (Str_Find(s.BbsId, "_YYYY", 0, true) != std::string::npos) {
         year_text = std::to_string(year);
-        id = s.BbsId.substr(0, s.BbsId.find("YYYY")) + year_text;
+        id = s.BbsId.substr(0, Str_Find(s.BbsId, "YYYY", 0, true)) + year_text;
         flag = "1";
     }
     return cgi(s) + page + "0+" + id + "+" + position + "+TOP+NEW+PUP+aaa+++&yyyy_chk=" + flag + "&yyyy=" + year_text;

@@ -4,6 +4,7 @@
 #include "converter/gs_engine.h"
 #include "converter/pdf_concat.h"
 #include "converter/mail_start.h"
+#include "converter/page_names.h"
 #include "converter/tif2pdf.h"
 #include "shared/fileops.h"
 #include "shared/platform/desktop.h"
@@ -35,12 +36,27 @@ void delete_base(const std::string& folder, const std::string& base, const std::
         if (folder + n != keep) File_del(folder + n);
 }
 
-// Removes the PostScript, trashes the output and deletes the other files of
-// its base names. An output the wastebasket did not take stays where it is:
-// deleting it outright would leave the user no way back.
+// An image output of several pages is one file a page: "<base>_2<ext>",
+// "<base>_3<ext>" ... beside the first, as the interpreter and the imaging
+// kit write them. Only image outputs have them, so a document's "x_2.PDF"
+// of the user's own is never taken for one.
+std::vector<std::string> page_files(const std::string& path) {
+    const std::string ext = Str_UCase(Path_Split(path).ext);
+    std::vector<std::string> pages;
+    bool paged = false;
+    for (const char* e : {".PNG", ".JPG", ".JPEG", ".BMP", ".PCX", ".GIF"}) paged = paged || ext == e;
+    if (!paged) return pages;
+    for (int n = 2; File_Exist(Gs_PagePath(path, n)); ++n) pages.push_back(Gs_PagePath(path, n));
+    return pages;
+}
+
+// Removes the PostScript, trashes the output (with its further pages) and
+// deletes the other files of its base names. An output the wastebasket did
+// not take stays where it is: deleting it outright would leave the user no way back.
 void remove_result(const ResultView& v, const ConverterSettings& s) {
     const std::string path = Result_Path(v, s);
     if (!v.psFile.empty()) File_del(v.psFile);
+    for (const std::string& page : page_files(path)) (void)File_Trash(page);
     const std::string keep = File_Trash(path) == 1 ? std::string() : path;
     delete_base(s.WorkFolder, Path_Split(v.name).base, keep);
     if (v.firstBase != Path_Split(v.name).base) delete_base(s.WorkFolder, v.firstBase, keep);
@@ -123,7 +139,9 @@ std::string Rename_Target(const std::string& current, const std::string& answer)
 
 int RenameOutput(ResultView& v, const ConverterSettings& s) {
     std::string answer = v.name;
-    if (!Ui().Input("", "ファイル名の変更", answer, false)) return 0;
+    // The input method as the settings say: on for Japanese names, off for ASCII ones.
+    const InputMode mode = s.NameFep == "日本語" ? InputMode::Kanji : InputMode::Direct;
+    if (!Ui().Input("", "ファイル名の変更", answer, mode)) return 0;
     const std::string target = Rename_Target(v.name, answer);
     if (target.empty() || target == v.name) return 0;
     const std::string to = s.WorkFolder + target;
@@ -156,8 +174,6 @@ std::string Mail_JobLine(const ResultView& v, const ConverterSettings& s) {
     return Result_Path(v, s) + "/" + to + "/" + v.name + "/" + v.name + "/TRUE//";
 }
 
-std::string Mail_Program() { return Exe_Folder() + "K3614"; }
-
 int Result_Mail(const ResultView& v, const ConverterSettings& s, std::string& status) {
     if (!File_Exist(Result_Path(v, s))) return 0;
     if (s.WfMain == 1) {
@@ -182,6 +198,9 @@ int Result_Mail(const ResultView& v, const ConverterSettings& s, std::string& st
     return 1;
 }
 
+// The kinds the converter writes, then every file.
+constexpr const char* kSaveFilter = "(*.PDF)|*.PDF|(*.TIF)|*.TIF|(*.JPG)|*.JPG|(*.BMP)|*.BMP|すべて(*.*)|*.*";
+
 int Result_Save(const ResultView& v, ConverterSettings& s, const std::string& settingsPath, std::string& status) {
     const std::string path = Result_Path(v, s);
     if (!File_Exist(path)) {
@@ -190,7 +209,7 @@ int Result_Save(const ResultView& v, ConverterSettings& s, const std::string& se
     }
     if (s.SaveFolder.empty()) s.SaveFolder = Path_Folder(path) + "/";
     std::string chosen;
-    if (!Ui().SaveFileName("", Folder_Slash(s.SaveFolder) + v.name, chosen) || chosen.empty()) return 0;
+    if (!Ui().SaveFileName("", Folder_Slash(s.SaveFolder) + v.name, kSaveFilter, chosen) || chosen.empty()) return 0;
     const PathParts c = Path_Split(chosen);
     const std::string folder = Folder_Slash(c.folder.empty() ? s.SaveFolder : c.folder);
     const std::string target = folder + c.base + Path_Split(path).ext;

@@ -61,8 +61,6 @@ int Result_ViewerII(const ResultView& v, const ConverterSettings& s, const std::
 
 // The mail sender's job line: "<path>/<to>/<name>/<name>/TRUE//".
 [[nodiscard]] std::string Mail_JobLine(const ResultView& v, const ConverterSettings& s);
-// The mail sender beside this program.
-[[nodiscard]] std::string Mail_Program();
 // "Mail": starts the mail sender with the job line (not waited for). `status`
 // says what happened. 1 started, 0 not (missing file or program).
 int Result_Mail(const ResultView& v, const ConverterSettings& s, std::string& status);
@@ -71,11 +69,12 @@ int Result_Mail(const ResultView& v, const ConverterSettings& s, std::string& st
 // extension stays. `settingsPath` receives a changed SaveFolder. 1 copied.
 int Result_Save(const ResultView& v, ConverterSettings& s, const std::string& settingsPath, std::string& status);
 
-// "削除": asks, removes the PostScript, trashes the output and deletes the
-// other files of its base names. True when the window should close (the
+// "削除": asks, removes the PostScript, trashes the output (an image output
+// with its further page files "<base>_2<ext>" ...) and deletes the other
+// files of its base names. True when the window should close (the
 // output is gone).
 [[nodiscard]] bool Result_Delete(const ResultView& v, const ConverterSettings& s);
-// "終了": asks whether to delete the files; the window closes in any case.
+// "終了": asks whether to delete the files (as "削除"); the window closes in any case.
 void Result_Quit(const ResultView& v, const ConverterSettings& s);
 // "CLip↓": the full path to the clipboard; the status text.
 [[nodiscard]] std::string Result_Clip(const ResultView& v, const ConverterSettings& s);

@@ -143,7 +143,7 @@ void ask_name(GsJob& job) {
     if (!Ui().Interactive()) return;
     for (;;) {
         std::string chosen;
-        if (Ui().SaveFileName("", job.outFile, chosen) && !Str_Trim(chosen, kWhiteSpace).empty()) {
+        if (Ui().SaveFileName("", job.outFile, "", chosen) && !Str_Trim(chosen, kWhiteSpace).empty()) {
             PathParts p = Path_Split(chosen);
             job.outFile = p.ext.empty() ? chosen + Path_Split(job.outFile).ext : chosen;
         }
@@ -229,7 +229,7 @@ std::string run_document(GsJob& job) {
         return {};
     }
     int rc = File_Write_All(job.wtrFile, Ansi_FromUtf8(job.workFolder + p.base + "." + job.format) + "\r\n");
-    if (rc != 0) (void)VB_Err_Errno(rc, job.wtrFile, "GsRunJob " + job.wtrFile, 0);
+    if (rc != 0) VB_Err(rc, Err_Description(rc), "GsRunJob " + job.wtrFile, 0);
     if (job.autoConvert == 1)
         (void)Document_Print(doc, job.printer);
     else

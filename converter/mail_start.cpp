@@ -1,12 +1,42 @@
 #include "converter/mail_start.h"
 
-#include "converter/conversion_run.h"
+#include "shared/fileops.h"
 #include "shared/log.h"
+#include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 
+#include <cerrno>
 #include <cstring>
+#include <sys/wait.h>
+#include <thread>
 
 namespace trv {
+
+namespace {
+
+// The mail sender runs on after it was started (it shows its own windows);
+// its end is collected by a thread that waits for it alone, so that no
+// finished child stays behind as long as this program lives.
+int start_reaped(const std::vector<std::string>& argv) {
+    ProcessOptions opt;
+    opt.wait = false;
+    const ProcessResult r = Process_Run(argv, opt);
+    if (!r.started) {
+        Log_Err("Start_K3614 " + argv[0] + ": " + std::strerror(r.error));
+        return 0;
+    }
+    const pid_t pid = r.pid;
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return r.pid;
+}
+
+} // namespace
+
+std::string Mail_Program() { return Exe_Folder() + "K3614"; }
 
 std::string Mail_Job_Line(const std::string& to, const std::string& subject, const std::string& body,
                           const std::string& attachment, const std::string& dialog, const std::string& cc,
@@ -17,19 +47,21 @@ std::string Mail_Job_Line(const std::string& to, const std::string& subject, con
 int Start_K3614_With(const std::string& program, const std::string& to, const std::string& subject,
                      const std::string& body, const std::string& attachment, const std::string& dialog,
                      const std::string& cc, const std::string& bcc) {
-    ProcessOptions opt;
-    opt.wait = false;
     // One argument, never a shell: the job line holds the user's texts.
-    const ProcessResult r = Process_Run({program, Mail_Job_Line(to, subject, body, attachment, dialog, cc, bcc)}, opt);
-    if (r.started) return 1;
-    Log_Err("Start_K3614 " + program + ": " + std::strerror(r.error));
-    return 0;
+    return start_reaped({program, Mail_Job_Line(to, subject, body, attachment, dialog, cc, bcc)}) > 0 ? 1 : 0;
 }
 
 int Start_K3614(const std::string& to, const std::string& subject, const std::string& body,
                 const std::string& attachment, const std::string& dialog, const std::string& cc,
                 const std::string& bcc) {
     return Start_K3614_With(Mail_Program(), to, subject, body, attachment, dialog, cc, bcc);
+}
+
+int Start_K3614_Settings() {
+    std::string program = Mail_Program();
+    if (!File_Exist(program)) program = Which("K3614");
+    if (program.empty()) return 0;
+    return start_reaped({program});
 }
 
 } // namespace trv

@@ -103,7 +103,7 @@ int SaveSettings(const ConverterSettings& s, const std::string& path) {
         if (i + 1 < fields.size()) out += "\r\n";
     }
     int rc = File_Write_All(path, out);
-    if (rc != 0) (void)VB_Err_Errno(rc, path, "SaveSettings " + path, 0);
+    if (rc != 0) VB_Err(rc, Err_Description(rc), "SaveSettings " + path, 0);
     return rc;
 }
 

@@ -252,7 +252,7 @@ int ConvertDocument(const std::string& input, std::string& output, std::string& 
                            s.ColorMode;
         int rc = File_Write_All(wtr, Ansi_FromUtf8(line) + "\r\n");
         if (rc == 0) rc = File_Write_All(multi, "0");
-        if (rc != 0) (void)VB_Err_Errno(rc, wtr, "ConvertDocument " + s.WorkFolder, 0);
+        if (rc != 0) VB_Err(rc, Err_Description(rc), "ConvertDocument " + s.WorkFolder, 0);
         const bool printed = rc == 0 && Document_Print(input, s.OutputPrinter);
         if (printed) {
             std::string bytes;

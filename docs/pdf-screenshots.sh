@@ -38,7 +38,7 @@ xdotool mousemove --window "$form3" 380 20 click 1
 wait_for '^確認$' >/dev/null
 xdotool key Return
 sleep 1
-import -window "$form3" "$here/k3621-page-extraction.png"
+# (The picture of this window, with its status line, is taken by docs/screenshots.sh.)
 xdotool mousemove --window "$form3" 380 77 click 1  # "閉", and Yes to deleting the extract
 wait_for '^確認$' >/dev/null
 xdotool key Return

@@ -11,7 +11,8 @@ ghostscript libtiff-tools qpdf cups cups-client cups-bsd cups-filters xdg-utils 
 poppler-utils xvfb xauth xclip xdotool python3 python3-aiosmtpd dovecot-pop3d curl
 libemail-mime-perl libmime-tools-perl postfix openssl file binutils iproute2 time
 lintian dpkg-dev man-db gnome-keyring dbus
-libreoffice-writer libreoffice-calc"
+libreoffice-writer libreoffice-calc
+qt6-translations-l10n locales"
 
 missing=""
 for p in $PKGS; do
@@ -19,18 +20,35 @@ for p in $PKGS; do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
+# The windows' tests of Qt's own Japanese texts run under ja_JP.UTF-8.
+japanese_locale() {
+  locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'
+}
+[ -z "$missing" ] && japanese_locale && exit 0
 
-echo "installing:$missing"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "deps: these Debian packages are missing and installing them needs root:$missing" >&2
-    echo "deps: run this again as root, or install them: apt-get install$missing" >&2
+    [ -n "$missing" ] && echo "deps: these Debian packages are missing and installing them needs root:$missing" >&2
+    [ -n "$missing" ] && echo "deps: run this again as root, or install them: apt-get install$missing" >&2
+    japanese_locale || echo "deps: the ja_JP.UTF-8 locale is missing: run this again as root, or enable it in /etc/locale.gen and run locale-gen" >&2
     exit 1
   fi
   SUDO="sudo"
 fi
+make_locale() {
+  japanese_locale && return 0
+  echo "deps: generating the ja_JP.UTF-8 locale"
+  $SUDO sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
+}
+if [ -z "$missing" ]; then
+  make_locale
+  exit 0
+fi
+
+echo "installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 # Postfix is for the mail tests, which run private instances with their own
 # configuration: the machine's own instance stays unconfigured and unstarted.
@@ -47,3 +65,4 @@ echo "deps: (when another package manager is at work, this waits for it to finis
 $SUDO apt-get $wait_lock update -qq
 # shellcheck disable=SC2086
 $SUDO apt-get $wait_lock install -y -qq --no-install-recommends $missing
+make_locale

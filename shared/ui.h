@@ -12,6 +12,9 @@ enum class Answer : int { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ig
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
 enum class Icon { None, Info, Question, Exclamation, Critical };
+// How a line of text is typed: with the input method on (kana-kanji
+// conversion), off (direct input), or masked as a password.
+enum class InputMode { Kanji, Direct, Masked };
 
 class UiPort {
 public:
@@ -21,10 +24,13 @@ public:
                            Answer default_answer) = 0;
     // Asks for one line of text; false when cancelled.
     virtual bool Input(const std::string& prompt, const std::string& title, std::string& value,
-                       bool masked) = 0;
-    // Asks for a file name to save under; false when cancelled.
-    virtual bool SaveFileName(const std::string& title, const std::string& start, std::string& chosen) = 0;
-    // Asks for an existing file to open (`filter` e.g. "PDF (*.pdf)"); false when cancelled.
+                       InputMode mode) = 0;
+    // Asks for a file name to save under (`filter` as for OpenFileName, ""
+    // for every file); false when cancelled.
+    virtual bool SaveFileName(const std::string& title, const std::string& start, const std::string& filter,
+                              std::string& chosen) = 0;
+    // Asks for an existing file to open (`filter` "description|pattern|..."
+    // as "PDF|*.pdf|すべて(*.*)|*.*"); false when cancelled.
     virtual bool OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
                               std::string& chosen) {
         (void)title, (void)start, (void)filter, (void)chosen;
@@ -53,8 +59,10 @@ class HeadlessUi : public UiPort {
 public:
     Answer Message(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                    Answer default_answer) override;
-    bool Input(const std::string&, const std::string&, std::string&, bool) override { return false; }
-    bool SaveFileName(const std::string&, const std::string&, std::string&) override { return false; }
+    bool Input(const std::string&, const std::string&, std::string&, InputMode) override { return false; }
+    bool SaveFileName(const std::string&, const std::string&, const std::string&, std::string&) override {
+        return false;
+    }
     [[nodiscard]] bool Interactive() const override { return false; }
 };
 

@@ -112,7 +112,8 @@ void Form1::place_controls() {
         x += px + 2;
     };
     put(image2_, 330);
-    put(combo2_, 1050);
+    // Wide enough for its longest entry ("PDFimg") with the font in use.
+    put(combo2_, std::max(1050, Pixels_ToTwips(this, combo2_->sizeHint().width())));
     put(command2_, 600);
     put(command3_, 690);
     put(command4_, 690);
@@ -201,7 +202,9 @@ void Form1::Rename_Click() {
 void Form1::Clip_Click() { status(Result_Clip(view_, s_)); }
 
 void Form1::Security_Click() {
-    (void)SecureOutput(Result_Path(view_, s_), [this](const std::string& text) { status(text); });
+    const std::string result = SecureOutput(Result_Path(view_, s_), [this](const std::string& text) { status(text); });
+    // Protection rewrites the file: the status names its size as it is now.
+    if (!result.empty()) status(Result_Status(view_, s_) + " " + result);
 }
 
 void Form1::Extract_Click() {

@@ -6,6 +6,7 @@
 
 #include "converter/board_link.h"
 #include "converter/gs_engine.h"
+#include "converter/mail_start.h"
 #include "converter/pdf_concat.h"
 #include "converter/settings.h"
 #include "converter/shortcuts.h"
@@ -77,7 +78,21 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     auto* bar = new QMenuBar(this);
     grid->setMenuBar(bar);
     int r = 0;
+    build_top_rows(grid, r);
+    build_conversion_frame(grid, r);
+    build_program_rows(grid, r);
+    build_board_frame(grid, r);
+    status_ = new QStatusBar(this);
+    status_->setObjectName("StatusBar1");
+    status_->setSizeGripEnabled(false);
+    grid->addWidget(status_, r++, 0, 1, 5);
+    // Enter in a box does not save or close the window.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    build_menus(bar);
+}
 
+// The Send To frame with "保存" and "閉", the output folder and the printer.
+void Form2::build_top_rows(QGridLayout* grid, int& r) {
     auto* sendToBox = new QGroupBox(this);
     auto* sendToLay = new QGridLayout(sendToBox);
     sendToLay->addWidget(new QLabel(" MSエクスプローラ 「送る」", sendToBox), 0, 0);
@@ -94,6 +109,13 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     grid->addWidget(sendToBox, r, 0, 1, 3);
     grid->addWidget(save, r, 3);
     grid->addWidget(close, r++, 4);
+    connect(save, &QPushButton::clicked, this, &Form2::Save_Click);
+    connect(close, &QPushButton::clicked, this, &QDialog::hide);
+    connect(sendTo_, &QPushButton::clicked, this, [this] {
+        std::string caption = sendTo_->text().toStdString();
+        (void)RegisterSendTo(caption, main_ ? main_->windowTitle().toStdString() : Program_Name() + " TIF PDF");
+        sendTo_->setText(QString::fromStdString(caption));
+    });
 
     folder_ = new QLineEdit(this);
     folder_->setObjectName("Text1_0");
@@ -108,14 +130,15 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     printer_->setObjectName("Text2");
     grid->addWidget(new ClickLabel(" 出力プリンタ *", this, [this] { Printer_Click(); }), r, 0);
     grid->addWidget(printer_, r++, 1, 1, 4);
+}
 
+// "変換属性の指定": name mode, format, compression, resolution, colour, input method, dated names.
+void Form2::build_conversion_frame(QGridLayout* grid, int& r) {
     auto* frame = new QGroupBox("変換属性の指定", this);
     frame->setObjectName("Frame2");
     auto* f = new QGridLayout(frame);
     nameMode_ = list(frame, "Combo1", {"自動", "手動"});
-    format_ = new QComboBox(frame);
-    format_->setObjectName("Combo2");
-    for (const char* x : {"PDF", "PDFimg", "TIF", "JPG", "PNG", "BMP", "GIF"}) format_->addItem(x);
+    format_ = list(frame, "Combo2", {"PDF", "PDFimg", "TIF", "JPG", "PNG", "BMP", "GIF"});
     compression_ = list(frame, "Combo3", {"G4", "G3", "PB"});
     resolution_ = list(frame, "Combo4", {"200", "204", "300", "400"});
     colour_ = list(frame, "Combo5", {"mono", "color"});
@@ -134,7 +157,10 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     f->addWidget(fileDate_, 3, 0, 1, 2);
     grid->addWidget(frame, r++, 0, 1, 5);
     connect(format_, &QComboBox::activated, this, [this] { format_changed(); });
+}
 
+// The programs: the PDF security tool, the viewer, the mail recipient and the mail sender's settings.
+void Form2::build_program_rows(QGridLayout* grid, int& r) {
     ango_ = new QLineEdit(this);
     ango_->setObjectName("PDF_ANGO_SOFT_");
     grid->addWidget(new ClickLabel(" PDF Security*", this, [this] {
@@ -172,15 +198,14 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     mailSet->setObjectName("Command5");
     grid->addWidget(mailSet, r++, 4);
     connect(mailSet, &QPushButton::clicked, this, [this] {
-        ProcessOptions o;
-        o.wait = false;
-        std::string k3614 = Exe_Folder() + "K3614";
-        if (!File_Exist(k3614)) k3614 = Which("K3614");
-        if (k3614.empty() || !Process_Run({k3614}, o).started) status_->showMessage("K3614 がありません");
+        if (Start_K3614_Settings() == 0) status_->showMessage("K3614 がありません");
         else status_->showMessage("K3614: メール送信の設定画面を開きます");
     });
+}
 
-    // The workflow board: where "Mail" hands a result over when "有効" is on.
+// The workflow board: where "Mail" hands a result over while the settings
+// file says so. The frame is kept (its values travel with the settings) but not shown.
+void Form2::build_board_frame(QGridLayout* grid, int& r) {
     auto* wf = new QGroupBox("WF BBS 転送 UpLoad *起動", this);
     wf->setObjectName("Frame1");
     auto* w = new QGridLayout(wf);
@@ -222,23 +247,12 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
     w->addWidget(new QLabel(" BBS 名", wf), 3, 3);
     w->addWidget(bbsName_, 3, 4);
     grid->addWidget(wf, r++, 0, 1, 5);
+    wf->setVisible(false);
     connect(login, &QPushButton::clicked, this, &Form2::BoardLogin_Click);
     connect(index, &QPushButton::clicked, this, &Form2::BoardIndex_Click);
+}
 
-    status_ = new QStatusBar(this);
-    status_->setObjectName("StatusBar1");
-    status_->setSizeGripEnabled(false);
-    grid->addWidget(status_, r++, 0, 1, 5);
-
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &Form2::Save_Click);
-    connect(close, &QPushButton::clicked, this, &QDialog::hide);
-    connect(sendTo_, &QPushButton::clicked, this, [this] {
-        std::string caption = sendTo_->text().toStdString();
-        (void)RegisterSendTo(caption, main_ ? main_->windowTitle().toStdString() : Program_Name() + " TIF PDF");
-        sendTo_->setText(QString::fromStdString(caption));
-    });
-
+void Form2::build_menus(QMenuBar* bar) {
     connect(bar->addAction("【GS-Setup】"), &QAction::triggered, this, [this] {
         Pop_GS gs(this);
         gs.Main();
@@ -332,8 +346,9 @@ void Form2::Save_Click() {
     s.PdfView = pdfView_->isChecked() ? 1 : 0;
     s.FileDate = fileDate_->isChecked() ? 1 : 0;
     s.PdfAngoSoft = text_of(ango_);
-    // The board's "有効" is saved as it is shown: forcing 0 here would make
-    // the visible check box a switch that never sticks.
+    // The board's frame is not shown and saving turns the board off: "Mail"
+    // hands results to the board only while a settings file written by other
+    // means says so.
     const ConverterSettings board = board_values();
     s.WfCgi = board.WfCgi;
     s.WfUser = board.WfUser;
@@ -342,7 +357,7 @@ void Form2::Save_Click() {
     s.BbsType = board.BbsType;
     s.BbsId = board.BbsId;
     s.BbsPosition = board.BbsPosition;
-    s.WfMain = board.WfMain;
+    s.WfMain = 0;
     const std::string path = Settings_Path(Trv_Folders().user);
     std::string problem;
     if (SaveSettings(s, path) != 0) problem = "設定を保存できません: " + path;

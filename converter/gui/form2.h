@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QMenuBar;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -39,6 +41,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The window's parts, top to bottom; `r` is the next row of the grid.
+    void build_top_rows(QGridLayout* grid, int& r);
+    void build_conversion_frame(QGridLayout* grid, int& r);
+    void build_program_rows(QGridLayout* grid, int& r);
+    void build_board_frame(QGridLayout* grid, int& r);
+    void build_menus(QMenuBar* bar);
     void format_changed();
     void viewer_click();
     // The board values as the window holds them, over the settings in memory.

@@ -94,7 +94,8 @@ std::string Form3::ExtractedPath() const {
     return text1_->text().isEmpty() ? std::string() : work_ + text1_->text().toStdString();
 }
 
-void Form3::status(const std::string& text) { status_->showMessage(QString::fromStdString(text)); }
+// A path with its size is long: the line is shown whole, the window widening for it.
+void Form3::status(const std::string& text) { Status_Show(status_, text); }
 
 void Form3::Run_Click() {
     status_->clearMessage();
@@ -120,10 +121,21 @@ void Form3::Clip_Click() {
 }
 
 void Form3::Save_Click() {
+    // Nothing to write back (no run, or a run that ended "NG"): said at once,
+    // rather than asked about and then silently not done.
+    const std::string extracted = ExtractedPath();
+    if (extracted.empty() || File_Size(extracted) <= 0) {
+        const std::string why = extracted.empty() ? std::string("抽出したファイルがないため、保存しません")
+                                                  : "ページ抽出が NG のため、保存しません: " +
+                                                        text1_->text().toStdString() + " にページがありません";
+        status(why);
+        (void)Msg_Box(why);
+        return;
+    }
     if (!yes("上書き保存します")) return;
     if (Page_Extract_Save(work_, output_, text1_->text().toStdString()) != 1) {
-        // Nothing extracted (or the output could not be replaced): the output stays as it was.
-        status("NG");
+        // The output could not be replaced: it stays as it was.
+        status("上書き保存できません: " + work_ + output_);
         return;
     }
     text1_->clear();

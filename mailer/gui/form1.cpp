@@ -70,8 +70,10 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
     connect(save, &QPushButton::clicked, this, &Form1::Save_Click);
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
     connect(bar->addAction("SMTP 設定"), &QAction::triggered, this, &Form1::Smtp_Click);
-    connect(bar->addAction("ﾍﾙﾌﾟ"), &QAction::triggered, this,
-            [this] { Pop_ver(windowTitle().toStdString() + " Ver." + App_Version(), this, false, false, false); });
+    connect(bar->addAction("ﾍﾙﾌﾟ"), &QAction::triggered, this, [this] {
+        // The mail sender's own variant: its desktop question, no update.
+        Pop_ver(windowTitle().toStdString() + " Ver." + App_Version(), this, true, true, false);
+    });
     resize(Twips_ToPixels(this, 7200), sizeHint().height());
 }
 

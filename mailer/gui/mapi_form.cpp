@@ -7,6 +7,7 @@
 #include "mailer/mail_client.h"
 #include "mailer/mail_lists.h"
 #include "shared/dialogs/forms.h"
+#include "shared/dialogs/pop_pwd.h"
 #include "shared/dialogs/pop_txt.h"
 #include "shared/fileops.h"
 #include "shared/install_settings.h"
@@ -64,7 +65,19 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     setWindowTitle(q("MAPI-" + Bsmtp_Ini_Path()));
     auto* grid = new QGridLayout(this);
     int r = 0;
+    build_server_rows(grid, r);
+    build_option_rows(grid, r);
+    build_frames(grid, r);
+    status_ = new QStatusBar(this);
+    status_->setObjectName("StatusBar1");
+    status_->setSizeGripEnabled(false);
+    grid->addWidget(status_, r++, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    resize(Twips_ToPixels(this, 7800), sizeHint().height());
+}
 
+// The interval with "保存" and "閉", the servers, the port, the sender and its password.
+void MAPI::build_server_rows(QGridLayout* grid, int& r) {
     interval_ = combo(this, "Combo_Interval", {"1", "3", "5", "10"}, true);
     auto* save = button(this, "保存", "Command_Save");
     auto* close = button(this, "閉", "Command_Close");
@@ -72,6 +85,8 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     grid->addWidget(interval_, r, 1);
     grid->addWidget(save, r, 2);
     grid->addWidget(close, r++, 3);
+    connect(save, &QPushButton::clicked, this, &MAPI::Save_Click);
+    connect(close, &QPushButton::clicked, this, &QDialog::hide);
 
     pop_ = field(this, "Text_Pop");
     smtp_ = field(this, "Text_Smtp");
@@ -96,7 +111,10 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     grid->addWidget(pwdLabel, r, 0);
     grid->addWidget(pwd_, r++, 1, 1, 3);
     grid->addWidget(pwd2_, r++, 1, 1, 3);
+}
 
+// The login check, the Outlook program, the spool folder and the options beside them.
+void MAPI::build_option_rows(QGridLayout* grid, int& r) {
     auth_ = combo(this, "Combo_Auth", {"SMTP", "POP"}, false);
     auto* authButton = button(this, "認証", "Command_Auth");
     bcc_ = check(this, "BCC送信", "Check_Bcc");
@@ -104,6 +122,7 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     grid->addWidget(auth_, r, 1);
     grid->addWidget(authButton, r, 2);
     grid->addWidget(bcc_, r++, 3);
+    connect(authButton, &QPushButton::clicked, this, &MAPI::Auth_Click);
 
     outlook_ = field(this, "Text_Outlook");
     outlookOn_ = check(this, "Outlook Ex を利用", "Check_Outlook");
@@ -112,6 +131,14 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     grid->addWidget(outlook_, r++, 1, 1, 3);
     grid->addWidget(outlookOn_, r, 1);
     grid->addWidget(start_, r++, 2);
+    connect(start_, &QPushButton::clicked, this, [this] {
+        if (!yes("起動します")) return;
+        const std::string program = text_of(outlook_);
+        if (!File_Exist(program)) return;
+        ProcessOptions opt;
+        opt.wait = false;
+        (void)Process_Run({program}, opt);
+    });
 
     folder_ = field(this, "Text_Folder");
     folder_->installEventFilter(this);
@@ -123,7 +150,10 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     agentRcv_ = check(this, "Agent受信", "Check_AgentRcv");
     grid->addWidget(fault_, r, 2);
     grid->addWidget(agentRcv_, r++, 3);
+}
 
+// The allow and deny lists, the support-call mails and the standard signature.
+void MAPI::build_frames(QGridLayout* grid, int& r) {
     auto* permFrame = new QGroupBox(this);
     permFrame->setObjectName("Frame_Permission");
     auto* perm = new QGridLayout(permFrame);
@@ -134,6 +164,8 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     perm->addWidget(okList, 0, 1);
     perm->addWidget(ngList, 0, 2);
     grid->addWidget(permFrame, r++, 0, 1, 4);
+    connect(okList, &QPushButton::clicked, this, [this] { List_Click(true); });
+    connect(ngList, &QPushButton::clicked, this, [this] { List_Click(false); });
 
     callFrame_ = new QGroupBox("[ 障害支援コール ]", this);
     callFrame_->setObjectName("Frame_Call");
@@ -147,6 +179,7 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     call->addWidget(wakeupTime_, 1, 1);
     call->addWidget(test, 1, 2);
     grid->addWidget(callFrame_, r++, 0, 1, 4);
+    connect(test, &QPushButton::clicked, this, &MAPI::Test_Click);
 
     auto* signFrame = new QGroupBox("[ メール標準署名 ]", this);
     signFrame->setObjectName("Frame_Signature");
@@ -158,28 +191,6 @@ MAPI::MAPI(QWidget* parent) : QDialog(parent) {
     sign->addWidget(signature_, 0, 0);
     sign->addWidget(signatureOn_, 1, 0);
     grid->addWidget(signFrame, r++, 0, 1, 4);
-
-    status_ = new QStatusBar(this);
-    status_->setObjectName("StatusBar1");
-    status_->setSizeGripEnabled(false);
-    grid->addWidget(status_, r++, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
-
-    connect(save, &QPushButton::clicked, this, &MAPI::Save_Click);
-    connect(close, &QPushButton::clicked, this, &QDialog::hide);
-    connect(authButton, &QPushButton::clicked, this, &MAPI::Auth_Click);
-    connect(test, &QPushButton::clicked, this, &MAPI::Test_Click);
-    connect(okList, &QPushButton::clicked, this, [this] { List_Click(true); });
-    connect(ngList, &QPushButton::clicked, this, [this] { List_Click(false); });
-    connect(start_, &QPushButton::clicked, this, [this] {
-        if (!yes("起動します")) return;
-        const std::string program = text_of(outlook_);
-        if (!File_Exist(program)) return;
-        ProcessOptions opt;
-        opt.wait = false;
-        (void)Process_Run({program}, opt);
-    });
-    resize(Twips_ToPixels(this, 7800), sizeHint().height());
 }
 
 void MAPI::Fill() {
@@ -282,16 +293,10 @@ void MAPI::Pwd_DoubleClick() {
         pwd_->setEchoMode(QLineEdit::Password);
         return;
     }
-    const QString word = q(Install_Setting(kSetMailUnmask, "mosqid"));
-    for (;;) {
-        std::string typed;
-        if (!Ui().Input("パスワード", "パスワード", typed, true)) return;
-        if (q(typed).compare(word, Qt::CaseInsensitive) == 0) {
-            pwd_->setEchoMode(QLineEdit::Normal);
-            return;
-        }
-        Msg_Box("パスワードが違います!");
-    }
+    // The password window: masked, and no way to the clipboard.
+    Pop_PWD ask(this);
+    if (ask.Main_Check(Install_Setting(kSetMailUnmask, "mosqid"), true, "パスワード", true))
+        pwd_->setEchoMode(QLineEdit::Normal);
 }
 
 void MAPI::Outlook_Click() {

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,6 +41,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The window's parts, top to bottom; `r` is the next row of the grid.
+    void build_server_rows(QGridLayout* grid, int& r);
+    void build_option_rows(QGridLayout* grid, int& r);
+    void build_frames(QGridLayout* grid, int& r);
     QComboBox *interval_, *wakeupTime_, *auth_;
     QLineEdit *pop_, *smtp_, *agent_, *pwd_, *pwd2_, *port_, *outlook_, *folder_, *call_;
     QCheckBox *outlookOn_, *archive_, *popKeep_, *bcc_, *wakeup_, *fault_, *agentRcv_, *permission_, *signatureOn_;

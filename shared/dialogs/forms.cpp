@@ -4,10 +4,13 @@
 #include "shared/identity.h"
 #include "shared/platform/paths.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWidget>
 
 namespace trv {
@@ -19,12 +22,59 @@ int dpi(const QWidget* w) {
     return d > 0 ? d : 96;
 }
 
+QRect screen_area(QScreen* s) { return s ? s->availableGeometry() : QRect(0, 0, 1280, 800); }
+
 QRect screen_of(const QWidget* w) {
-    QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1280, 800);
+    return screen_area(w && w->screen() ? w->screen() : QGuiApplication::primaryScreen());
 }
 
 bool settled(const QWidget* w) { return !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)); }
+
+// The window manager's frame around a window (title bar, borders).
+QMargins frame_margins(const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// A window not shown yet has no frame: the frame of its owner, or of any
+// window already shown, stands in for the one it is going to get.
+QMargins expected_frame(const QWidget* w, const QWidget* owner) {
+    if (w->isVisible()) return frame_margins(w);
+    if (owner && owner->isVisible()) return frame_margins(owner);
+    for (const QWidget* t : QApplication::topLevelWidgets())
+        if (t != w && t->isVisible() && t->isWindow() && !(t->windowType() == Qt::Popup || t->windowType() == Qt::ToolTip))
+            return frame_margins(t);
+    return {};
+}
+
+// Lays out a window that has not been shown yet, as showing it would, so
+// that it is placed by the size it is going to have.
+void settle_size(QWidget* w) {
+    if (w->isVisible()) return;
+    w->ensurePolished();
+    if (w->layout()) w->layout()->activate();
+    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
+}
+
+// Puts the window's frame centred on `centre`, then pulls it back whole
+// into `area`; a window larger than the area keeps its top-left corner (and
+// so its title bar) on it.
+void put_centred(QWidget* w, QPoint centre, const QRect& area, const QMargins& frame) {
+    settle_size(w);
+    QRect r(QPoint(0, 0), w->size().grownBy(frame));
+    r.moveCenter(centre);
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
+    w->move(r.topLeft());
+}
+
+// The window that owns `w`: its parent's window, when that is shown.
+const QWidget* owner_of(const QWidget* w) {
+    const QWidget* p = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return p && p->isVisible() ? p : nullptr;
+}
 
 } // namespace
 
@@ -33,14 +83,55 @@ int Pixels_ToTwips(const QWidget* w, int pixels) { return pixels * 1440 / dpi(w)
 
 void Form_Center(QWidget* w) {
     if (!w || !settled(w)) return;
-    QRect s = screen_of(w);
-    w->move(s.center() - QPoint(w->frameGeometry().width() / 2, w->frameGeometry().height() / 2));
+    const QWidget* owner = owner_of(w);
+    const QRect area = owner ? screen_of(owner) : screen_of(w);
+    put_centred(w, area.center(), area, expected_frame(w, owner));
 }
 
 void Form_Place(QWidget* w, const QWidget* owner) {
-    if (!w || !owner || !settled(w) || (owner->windowState() & Qt::WindowMinimized)) return;
-    QRect o = owner->frameGeometry();
-    w->move(o.center() - QPoint(w->frameGeometry().width() / 2, w->frameGeometry().height() / 2));
+    if (!w || !settled(w)) return;
+    const QWidget* o = owner ? owner->window() : nullptr;
+    if (!o || !o->isVisible()) {
+        Form_Center(w);
+        return;
+    }
+    if (o->windowState() & Qt::WindowMinimized) return;
+    put_centred(w, o->frameGeometry().center(), screen_of(o), expected_frame(w, o));
+}
+
+void Status_Show(QStatusBar* bar, const std::string& text) {
+    if (!bar) return;
+    QString t = QString::fromStdString(text);
+    QWidget* w = bar->window();
+    // The bar draws its message inside a small margin of its own.
+    const int margin = Twips_ToPixels(bar, 300);
+    const int need = bar->fontMetrics().horizontalAdvance(t) + margin;
+    // A window not shown yet is laid out first, so that the bar has its width.
+    settle_size(w);
+    if (!w->isVisible() && w->layout()) {
+        w->layout()->invalidate();
+        w->layout()->activate();
+    }
+    int room = bar->width();
+    if (need > room && settled(w)) {
+        const QRect area = screen_of(w);
+        const QMargins frame = expected_frame(w, owner_of(w));
+        const int widest = area.width() - frame.left() - frame.right();
+        const int width = std::min(w->width() + need - room, widest);
+        if (width > w->width()) {
+            room += width - w->width();
+            if (w->minimumWidth() == w->maximumWidth()) w->setFixedWidth(width);
+            else w->resize(width, w->height());
+            if (w->isVisible() && w->x() + width + frame.left() + frame.right() > area.right() + 1)
+                w->move(std::max(area.left(), area.right() + 1 - width - frame.left() - frame.right()), w->y());
+        }
+    }
+    bar->setToolTip({});
+    if (need > room) {
+        bar->setToolTip(t);
+        t = bar->fontMetrics().elidedText(t, Qt::ElideMiddle, room - margin);
+    }
+    bar->showMessage(t);
 }
 
 void Combo_Select(QComboBox* c, const std::string& text) {

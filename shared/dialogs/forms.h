@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QStatusBar;
 class QWidget;
 
 namespace trv {
@@ -13,10 +14,20 @@ namespace trv {
 [[nodiscard]] int Twips_ToPixels(const QWidget* w, int twips);
 [[nodiscard]] int Pixels_ToTwips(const QWidget* w, int pixels);
 
-// Centres a window on its screen; a minimised or maximised window stays.
+// Both place a window by the size it shows with (one not shown yet is laid
+// out first) and keep it whole on the screen; a minimised or maximised
+// window stays where it is.
+// Centres a window on the screen of its owner (its parent's window), else on its own.
 void Form_Center(QWidget* w);
-// Centres a window over `owner`; nothing while the owner is minimised.
+// Centres a window over `owner`, else (no owner shown) as Form_Center; nothing
+// while the owner is minimised.
 void Form_Place(QWidget* w, const QWidget* owner);
+
+// Shows `text` on a window's status line whole: a line longer than the bar
+// widens its window (fixed-size ones too) as far as the screen allows,
+// keeping the window whole on the screen; what still does not fit is
+// shortened in the middle, with the whole text as the bar's tool tip.
+void Status_Show(QStatusBar* bar, const std::string& text);
 
 // Selects the entry equal to `text`, else the first; an editable list also
 // takes the text.

@@ -75,6 +75,8 @@ std::string Pop_Input::Main(const std::string& prompt, const std::string& title,
     set_text(opened_);
     if (auto* ime = findChild<QToolButton*>("IME"); ime && (ime->text() == QStringLiteral("漢")) != kanji) ime->click();
     if (line_) line_->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    // A password never goes to the clipboard.
+    if (auto* clip = findChild<QPushButton*>("CLIP")) clip->setVisible(!password);
     // Wide enough for the text, as far as the screen allows.
     const int wanted = QFontMetrics(font()).horizontalAdvance(opened_) + Twips_ToPixels(this, 500);
     const int room = screen() ? screen()->availableGeometry().width() : wanted;

@@ -2,6 +2,7 @@
 
 #include "shared/dialogs/forms.h"
 #include "shared/ui.h"
+#include "shared/variant.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -50,7 +51,9 @@ bool Pop_PWD::Main_Check(const std::string& expected, bool mask, const std::stri
         if (!Main(entry, mask, title, modal)) return false;
         if (QString::fromStdString(entry).compare(QString::fromStdString(expected), Qt::CaseInsensitive) == 0)
             return true;
-        (void)Msg_Box("パスワードが違います!", Buttons::YesNo);
+        // The mail sender's copy says it with OK; the converter's asks Yes/No
+        // and reads no answer either way.
+        (void)Msg_Box("パスワードが違います!", Lib_Variant() == LibVariant::Mailer ? Buttons::Ok : Buttons::YesNo);
     }
 }
 

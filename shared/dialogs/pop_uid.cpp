@@ -4,6 +4,7 @@
 #include "shared/dialogs/forms.h"
 #include "shared/fileops.h"
 #include "shared/ui.h"
+#include "shared/variant.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -90,7 +91,7 @@ void pop_uid::Main(const std::string& message) {
 
 int pop_uid::Save() {
     if (box("id")->text().isEmpty()) {
-        (void)Msg_Box("ＩＤを入れてください", Buttons::YesNo);
+        (void)Msg_Box("ＩＤを入れてください", Lib_Variant() == LibVariant::Mailer ? Buttons::Ok : Buttons::YesNo);
         return 0;
     }
     auto v = [this](const char* n) { return box(n)->text().toStdString(); };

@@ -12,6 +12,8 @@
 #include "shared/clock_format.h"
 #include "shared/number_format.h"
 #include "shared/identity.h"
+#include "shared/launch.h"
+#include "shared/variant.h"
 #include "shared/ui.h"
 #include "shared/web/package_install.h"
 #include "shared/web/sites.h"
@@ -37,6 +39,27 @@ void show_file(const std::string& path, const std::string& caption, QWidget* par
     Pop_txt t(parent);
     std::string text;
     (void)t.Main(text, path, caption, true, true, false);
+}
+
+// The program's arguments as words of a desktop entry's Exec line: each one
+// quoted, with the format's escapes (a backslash of the quoting doubled for
+// the string level, "%" as "%%"). A word holding a control character cannot
+// be written on one line and is left out.
+std::string exec_words(const std::vector<std::string>& args) {
+    std::string out;
+    for (const std::string& a : args) {
+        if (std::any_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+            continue;
+        std::string q = "\"";
+        for (char c : a) {
+            if (c == '"' || c == '`' || c == '$') q += "\\\\";
+            else if (c == '\\') q += "\\\\\\";
+            else if (c == '%') q += '%';
+            q += c;
+        }
+        out += (out.empty() ? "" : " ") + q + "\"";
+    }
+    return out;
 }
 
 int make_link(const std::string& link, const std::string& args) {
@@ -134,6 +157,29 @@ std::string Pop_ver_Text(const std::string& message) {
            Num_Comma(size) + " BYTE\r\n";
 }
 
+int Pop_ver_Desktop(const std::vector<std::string>& commandLine) {
+    const std::string link = Special_Folder(0) + Program_Name() + ".desktop";
+    if (Lib_Variant() == LibVariant::Mailer) {
+        // The mail sender's own question: an icon that starts it as it is.
+        if (!yes("デスクトップにアイコンを作成します")) return 0;
+        return make_link(link, "");
+    }
+    const int a = Msg_Box("デスクトップにアイコンを作成します。ドキュメント付き/NO/キャンセル", Buttons::YesNoCancel);
+    if (a == static_cast<int>(Answer::Yes)) return make_link(link, exec_words(commandLine));
+    if (a == static_cast<int>(Answer::No)) return make_link(link, "");
+    return 0;
+}
+
+void Pop_ver_Remove() {
+    const std::string prog = Program_Name();
+    const std::string start = Special_Folder(7) + prog + "_RUN.desktop";
+    if (File_Exist(start) && yes("スタートアップファイルを削除します。" + Path_FileName(start))) File_del(start);
+    const std::string desk = Special_Folder(0) + prog + ".desktop";
+    if (File_Exist(desk) && yes("デスクトップファイルを削除します。" + Path_FileName(desk))) File_del(desk);
+    // The desktop's software centre removes the suite itself; the program ends once it is open.
+    AppWiz_Open(1);
+}
+
 void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool startupMenu, bool centre) {
     QDialog d(owner);
     d.setObjectName("Pop_ver");
@@ -150,25 +196,25 @@ void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool 
     QObject::connect(back, &QPushButton::clicked, &d, &QDialog::accept);
 
     const std::string prog = Program_Name();
-    QObject::connect(bar->addAction("exe 更新"), &QAction::triggered, &d, [] { (void)Pop_ver_Update(); });
+    const bool mailer = Lib_Variant() == LibVariant::Mailer;
+    // The mail sender is updated with the suite, from the converter's window.
+    if (!mailer) QObject::connect(bar->addAction("exe 更新"), &QAction::triggered, &d, [] { (void)Pop_ver_Update(); });
     if (startupMenu) {
-        QObject::connect(bar->addAction("【ｽﾀｰﾄｱｯﾌﾟ】"), &QAction::triggered, &d, [prog, &d] {
+        QObject::connect(bar->addAction("【ｽﾀｰﾄｱｯﾌﾟ】"), &QAction::triggered, &d, [prog, mailer] {
             const std::string link = Special_Folder(7) + prog + "_RUN.desktop";
-            if (make_link(link, "icon")) (void)Msg_Box("ショートカットを作成しました", Buttons::YesNo);
-            (void)d;
+            if (make_link(link, "icon"))
+                (void)Msg_Box("ショートカットを作成しました", mailer ? Buttons::Ok : Buttons::YesNo);
         });
     }
     if (desktopMenu) {
-        QObject::connect(bar->addAction("【ﾃﾞｽｸﾄｯﾌﾟ】"), &QAction::triggered, &d, [prog] {
-            (void)make_link(Special_Folder(0) + prog + ".desktop", "");
+        QObject::connect(bar->addAction("【ﾃﾞｽｸﾄｯﾌﾟ】"), &QAction::triggered, &d, [] {
+            std::vector<std::string> args;
+            const QStringList words = QCoreApplication::arguments();
+            for (int i = 1; i < words.size(); ++i) args.push_back(words[i].toStdString());
+            (void)Pop_ver_Desktop(args);
         });
     }
-    QObject::connect(bar->addAction("【ｱﾌﾟﾘｹｰｼｮﾝ削除】"), &QAction::triggered, &d, [prog] {
-        const std::string start = Special_Folder(7) + prog + "_RUN.desktop";
-        if (File_Exist(start) && yes("スタートアップファイルを削除します。" + Path_FileName(start))) File_del(start);
-        const std::string desk = Special_Folder(0) + prog + ".desktop";
-        if (File_Exist(desk) && yes("デスクトップファイルを削除します。" + Path_FileName(desk))) File_del(desk);
-    });
+    QObject::connect(bar->addAction("【ｱﾌﾟﾘｹｰｼｮﾝ削除】"), &QAction::triggered, &d, [] { Pop_ver_Remove(); });
     QObject::connect(bar->addAction("Readme "), &QAction::triggered, &d, [prog, &d] {
         show_file(Exe_Folder() + prog + "_ReadMe.txt", "プログラム-メモ", &d);
     });
@@ -187,11 +233,8 @@ void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool 
     }
     QObject::connect(bar->addAction("【ログ-EXE】"), &QAction::triggered, &d,
                      [&d] { show_file(Log_Err_Path(), "ERR LOG", &d); });
-    QObject::connect(bar->addAction("【DOS】"), &QAction::triggered, &d, [] {
-        ProcessOptions o;
-        o.wait = false;
-        (void)Process_Run({"x-terminal-emulator"}, o);
-    });
+    // A terminal in the log folder, where the error log is.
+    QObject::connect(bar->addAction("【DOS】"), &QAction::triggered, &d, [] { Dos_Prompt(0, ""); });
     // Wide enough for every menu: an entry behind the overflow arrow is easily missed.
     d.resize(std::max(Twips_ToPixels(&d, 7000), bar->sizeHint().width() + 24), Twips_ToPixels(&d, 3500));
     if (centre || !owner) Form_Center(&d);

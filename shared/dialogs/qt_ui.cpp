@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -77,43 +78,66 @@ Answer QtUi::Message(const std::string& text, const std::string& title, Buttons 
     return from_qt(box.exec());
 }
 
-bool QtUi::Input(const std::string& prompt, const std::string& title, std::string& value, bool masked) {
+bool QtUi::Input(const std::string& prompt, const std::string& title, std::string& value, InputMode mode) {
     Pop_Input box;
     std::string text = value;
-    (void)box.Main(prompt, title, text, true, masked, false, true);
+    (void)box.Main(prompt, title, text, mode == InputMode::Kanji, mode == InputMode::Masked, false, true);
     if (box.Answer() != "OK") return false;
     value = text;
     return true;
 }
 
-bool QtUi::SaveFileName(const std::string& title, const std::string& start, std::string& chosen) {
+namespace {
+
+// The programs' filter "description|pattern|description|pattern" as Qt's
+// filters "description (pattern)"; a description that already ends with its
+// pattern in parentheses ("すべて(*.*)") stands as it is. Patterns of one
+// entry are separated by ";" in the programs' form, by spaces in Qt's.
+QStringList qt_filters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(';', ' ');
+        const QString& description = parts[i];
+        out << (description.endsWith("(" + pattern + ")") ? description : description + " (" + pattern + ")");
+    }
+    return out;
+}
+
+// The filter that shows files like `start`: the first whose pattern is its
+// extension (letter case aside), else the one for every file, else the first.
+QString filter_for(const QStringList& filters, const QString& start) {
+    const QString ext = QFileInfo(start).suffix();
+    QString all;
+    for (const QString& f : filters) {
+        const QString patterns = f.mid(f.lastIndexOf('(') + 1).chopped(1);
+        for (const QString& p : patterns.split(' ', Qt::SkipEmptyParts)) {
+            if (!ext.isEmpty() && p.compare("*." + ext, Qt::CaseInsensitive) == 0) return f;
+            if ((p == "*" || p == "*.*") && all.isEmpty()) all = f;
+        }
+    }
+    return !all.isEmpty() ? all : filters.value(0);
+}
+
+} // namespace
+
+bool QtUi::SaveFileName(const std::string& title, const std::string& start, const std::string& filter,
+                        std::string& chosen) {
+    const QStringList filters = qt_filters(filter);
+    QString selected = filter_for(filters, QString::fromStdString(start));
     // The caller asks its own overwrite question ("同じファイルが存在します．上書きしますか").
     QString r = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString::fromStdString(start),
-                                             QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+                                             filters.join(";;"), &selected, QFileDialog::DontConfirmOverwrite);
     if (r.isEmpty()) return false;
     chosen = r.toStdString();
     return true;
 }
 
-namespace {
-// The programs' filter "description|pattern|description|pattern" in Qt's form
-// "description (pattern);;...".
-QString qt_filter(const std::string& filter) {
-    QStringList parts = QString::fromStdString(filter).split('|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString pattern = parts[i + 1];
-        pattern.replace(';', ' ');
-        out << parts[i] + " (" + pattern + ")";
-    }
-    return out.join(";;");
-}
-} // namespace
-
 bool QtUi::OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
                         std::string& chosen) {
     QString r = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString::fromStdString(start),
-                                             qt_filter(filter));
+                                             qt_filters(filter).join(";;"));
     if (r.isEmpty()) return false;
     chosen = r.toStdString();
     return true;

@@ -16,6 +16,8 @@ public:
     std::deque<std::string> texts;    // next texts for input and file dialogs; empty = cancelled
     std::vector<std::string> asked;   // "title|text" of each message and input
     std::vector<std::string> notices;
+    std::vector<trv::InputMode> modes;  // the input mode of each text asked for
+    std::vector<std::string> filters;   // the filter of each save dialog
 
     trv::Answer Message(const std::string& text, const std::string& title, trv::Buttons buttons, trv::Icon,
                         trv::Answer) override {
@@ -27,11 +29,15 @@ public:
         }
         return buttons == trv::Buttons::Ok ? trv::Answer::Ok : trv::Answer::No;
     }
-    bool Input(const std::string& prompt, const std::string& title, std::string& value, bool) override {
+    bool Input(const std::string& prompt, const std::string& title, std::string& value, trv::InputMode mode) override {
         asked.push_back(title + "|" + prompt);
+        modes.push_back(mode);
         return next(value);
     }
-    bool SaveFileName(const std::string&, const std::string&, std::string& chosen) override { return next(chosen); }
+    bool SaveFileName(const std::string&, const std::string&, const std::string& filter, std::string& chosen) override {
+        filters.push_back(filter);
+        return next(chosen);
+    }
     bool OpenFileName(const std::string&, const std::string&, const std::string&, std::string& chosen) override {
         return next(chosen);
     }

@@ -48,6 +48,9 @@ TEST(BoardLink, EditPageQueryPerBoardKind) {
         {"FAQ", "01", "/FAQ_EDIT?0+01+-1+TOP+NEW+PUP+aaa+++&yyyy_chk=0&yyyy="},
         {"MAL", "FAX", "/MAL_SMTP_EDIT?0+FAX++TOP+NEW+PUP+aaa+++&yyyy_chk=0&yyyy="},
         {"MAL", "FAX_YYYY", "/MAL_SMTP_EDIT?0+FAX_2024++TOP+NEW+PUP+aaa+++&yyyy_chk=1&yyyy=2024"},
+        // The year is asked for in any letter case.
+        {"BBS", "01_yyyy", "/BBS_EDIT?0+01_2024+-1+TOP+NEW+PUP+aaa+++&yyyy_chk=1&yyyy=2024"},
+        {"FAQ", "Fax_YyYy", "/FAQ_EDIT?0+Fax_2024+-1+TOP+NEW+PUP+aaa+++&yyyy_chk=1&yyyy=2024"},
         // "YYYY" alone lacks the "_YYYY" that asks for a year.
         {"BBS", "YYYY", "/BBS_EDIT?0+YYYY+-1+TOP+NEW+PUP+aaa+++&yyyy_chk=0&yyyy="},
         {"bbs", "01", nullptr},

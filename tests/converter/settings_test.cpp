@@ -3,8 +3,10 @@
 #include "converter/settings.h"
 #include "shared/cipher.h"
 #include "shared/codepage.h"
+#include "shared/errmap.h"
 #include "shared/fileops.h"
 #include "shared/install_settings.h"
+#include "shared/log.h"
 #include "shared/platform/paths.h"
 #include "test_util.h"
 
@@ -106,6 +108,19 @@ TEST(SettingsFile, MissingFileChangesNothingAndLineBreaksAreRefused) {
     std::string after;
     ASSERT_TRUE(trv::File_Read_Bytes(path, after));
     EXPECT_EQ(after, before);
+}
+
+// A save that cannot be written gives the suite's own error number, and
+// the report describes that number.
+TEST(SettingsFile, AFailedSaveSaysWhatHappened) {
+    trv_test::TempDir dir;
+    trv::Log_Folder_Set(dir.str());
+    ASSERT_EQ(trv::File_Write_All(dir / "file", "x"), 0);
+    trv::ConverterSettings s;
+    EXPECT_EQ(trv::SaveSettings(s, dir / "file/K3621.ini"), trv::kErrPathNotFound);
+    EXPECT_EQ(trv::Last_Error().number, trv::kErrPathNotFound);
+    EXPECT_EQ(trv::Last_Error().description, "Path not found");
+    trv::Log_Folder_Set("");
 }
 
 TEST(ViewerFile, WholeTextIsTheViewerProgram) {

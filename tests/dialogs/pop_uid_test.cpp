@@ -22,8 +22,10 @@ public:
         asked.push_back(text);
         return trv::Answer::No;
     }
-    bool Input(const std::string&, const std::string&, std::string&, bool) override { return false; }
-    bool SaveFileName(const std::string&, const std::string&, std::string&) override { return false; }
+    bool Input(const std::string&, const std::string&, std::string&, trv::InputMode) override { return false; }
+    bool SaveFileName(const std::string&, const std::string&, const std::string&, std::string&) override {
+        return false;
+    }
     [[nodiscard]] bool Interactive() const override { return true; }
 };
 

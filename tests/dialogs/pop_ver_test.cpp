@@ -4,14 +4,20 @@
 
 #include "dialog_fixture.h"
 #include "netlib/loopback_http.h"
+#include "shared/fileops.h"
 #include "shared/identity.h"
+#include "shared/platform/desktop.h"
+#include "shared/variant.h"
 #include "shared/platform/paths.h"
 #include "shared/scripted_ui.h"
 #include "shared/web/package_install.h"
 #include "shared/web/sha256.h"
 #include "shared/web/web_env.h"
 
+#include <QDialog>
+#include <QMenuBar>
 #include <filesystem>
+#include <functional>
 
 using trv::Answer;
 using trv_test::HttpReply;
@@ -134,6 +140,132 @@ TEST_F(Update, AskedFirstAndOnlyWithADownloadServer) {
     EXPECT_EQ(trv::Pop_ver_Update(), 0);
     EXPECT_EQ(asked(), std::vector<std::string>{"ダウンロードサーバが設定されていません"});
     EXPECT_TRUE(g_runs.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The about window's maintenance menus: the desktop icon and its question,
+// the mail sender's own variant.
+class AboutMenus : public Dialogs {
+protected:
+    trv_test::TempDir home;
+    trv::ScriptedUi ui;
+    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+
+    void SetUp() override {
+        Dialogs::SetUp();
+        ::setenv("HOME", home.str().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("TRV_ROOT", (home / "TRV/").c_str(), 1);
+        trv::Program_Name_Set("K3621");
+        trv::Lib_Variant_Reset();
+        trv::Root_Init();
+        trv::Ui_Set(&ui);
+    }
+    void TearDown() override {
+        trv::Ui_Set(nullptr);
+        trv::Lib_Variant_Reset();
+        ::setenv("HOME", oldHome.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("TRV_ROOT");
+    }
+    std::string link() const { return trv::Special_Folder(0) + trv::Program_Name() + ".desktop"; }
+    std::string exec_line() const {
+        return trv::Desktop_EntryValue(link(), "Desktop Entry", "Exec");
+    }
+    // Opens the about window, runs `act` on it once shown, then "戻る".
+    void with_window(const std::function<void(QDialog*)>& act) {
+        when_shown([&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            act(d);
+            d->accept();
+        });
+        trv::Pop_ver("K3621 TIF PDF Ver.1", nullptr, true, true, true);
+    }
+    static QAction* action(QDialog* d, const char* caption) {
+        for (QAction* a : d->findChild<QMenuBar*>()->actions())
+            if (a->text() == caption) return a;
+        return nullptr;
+    }
+};
+
+TEST_F(AboutMenus, DesktopIconAsksDocumentNoOrCancel) {
+    struct Case {
+        Answer answer;
+        bool made;
+        std::string exec_tail;  // the Exec line after the program
+    } cases[] = {
+        {Answer::Cancel, false, ""},
+        {Answer::No, true, ""},
+        // Each word quoted as the desktop entry format wants it.
+        {Answer::Yes, true, R"( "/home/a b/月報.ps" "50%%" "say \\"hi\\"" "\\$HOME" "back\\\\slash")"},
+    };
+    const std::vector<std::string> commandLine = {"/home/a b/月報.ps", "50%", "say \"hi\"", "$HOME", "back\\slash",
+                                                  "new\nline"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        trv::File_del(link());
+        ui.asked.clear();
+        ui.answers = {c.answer};
+        EXPECT_EQ(trv::Pop_ver_Desktop(commandLine), c.made ? 1 : 0);
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0].text, "デスクトップにアイコンを作成します。ドキュメント付き/NO/キャンセル");
+        EXPECT_EQ(ui.asked[0].buttons, trv::Buttons::YesNoCancel);
+        EXPECT_EQ(trv::File_Exist(link()) == 1, c.made);
+        if (c.made) {
+            EXPECT_EQ(exec_line(), "\"" + trv::Exe_Path() + "\"" + c.exec_tail);
+        }
+    }
+    // The menu of the window asks the same question.
+    trv::File_del(link());
+    ui.asked.clear();
+    ui.answers = {Answer::No};
+    with_window([](QDialog* d) { action(d, "【ﾃﾞｽｸﾄｯﾌﾟ】")->trigger(); });
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text, "デスクトップにアイコンを作成します。ドキュメント付き/NO/キャンセル");
+    EXPECT_EQ(exec_line(), "\"" + trv::Exe_Path() + "\"");
+}
+
+TEST_F(AboutMenus, TheMailSendersWindowIsItsOwnVariant) {
+    trv::Lib_Variant_Set(trv::LibVariant::Mailer);
+    trv::Program_Name_Set("K3614");
+    QStringList menus;
+    with_window([&](QDialog* d) {
+        for (QAction* a : d->findChild<QMenuBar*>()->actions()) menus << a->text();
+    });
+    EXPECT_FALSE(menus.contains("exe 更新")) << menus.join(",").toStdString();
+    EXPECT_TRUE(menus.contains("【ﾃﾞｽｸﾄｯﾌﾟ】"));
+
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(trv::Pop_ver_Desktop({"/tmp/job.pdf"}), 1);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text, "デスクトップにアイコンを作成します");
+    EXPECT_EQ(ui.asked[0].buttons, trv::Buttons::YesNo);
+    EXPECT_EQ(exec_line(), "\"" + trv::Exe_Path() + "\"") << "made without an argument";
+
+    // The converter's window has the update.
+    trv::Lib_Variant_Set(trv::LibVariant::Converter);
+    menus.clear();
+    with_window([&](QDialog* d) {
+        for (QAction* a : d->findChild<QMenuBar*>()->actions()) menus << a->text();
+    });
+    EXPECT_TRUE(menus.contains("exe 更新"));
+}
+
+TEST_F(AboutMenus, RemovalOffersTheEntriesThenTheSoftwareCentre) {
+    ui.answers = {Answer::No};
+    ASSERT_EQ(trv::Pop_ver_Desktop({}), 1);
+    ui.asked.clear();
+    // Yes to the desktop entry, No to the software centre (so this test goes on).
+    ui.answers = {Answer::Yes, Answer::No};
+    trv::Pop_ver_Remove();
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[0].text, "デスクトップファイルを削除します。K3621.desktop");
+    EXPECT_EQ(ui.asked[1].text, "「プログラムの変更と削除」を開きます");
+    EXPECT_FALSE(trv::File_Exist(link()));
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "shared/platform/process.h"
 #include "standins.h"
 
+#include <sstream>
+#include <unistd.h>
+
 namespace {
 
 using Argv = std::vector<std::string>;
@@ -51,6 +54,24 @@ protected:
         err = Slurp(dir / "err.txt");
         return r.exit_code;
     }
+    // This process's children as "<pid> <state>" from /proc ("Z" for one ended but not reaped).
+    static std::vector<std::string> Children() {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;
+            // "pid (comm) state ppid ...": the command may hold spaces and parentheses.
+            const std::size_t close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(line.substr(close + 1));
+            std::string state;
+            long ppid = 0;
+            rest >> state >> ppid;
+            if (ppid == ::getpid()) out.push_back(line.substr(0, line.find(' ')) + " " + state);
+        }
+        return out;
+    }
     trv_test::TempDir dir;
     mail_test::StandIns standins{dir.str(), {"xdg-email", "thunderbird", "mailprog"}};
     std::string err;
@@ -70,6 +91,15 @@ TEST_F(Program, ConvertersMailButtonOpensTheComposeWindowWithTheFile) {
     ASSERT_EQ(trv::Start_K3614_With(k3614(), s.MailTo, v.name, v.name, doc(), "TRUE", "", ""), 1);
     EXPECT_EQ(standins.Recorded(10000), (Argv{"xdg-email", "--utf8", "--to", s.MailTo, "--cc", "copy@example.jp", "--subject",
                                               v.name, "--body", v.name, "--attach", doc()}));
+    // The mail sender ends once the mail is handed over, and is reaped: no
+    // <defunct> child stays behind the converter (which may live on as the session).
+    std::vector<std::string> left;
+    for (int i = 0; i < 200; ++i) {
+        left = Children();
+        if (left.empty()) break;
+        ::usleep(50000);
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST_F(Program, DispatchOnTheSettingsChoice) {

@@ -27,20 +27,21 @@ public:
         answers.pop_front();
         return a;
     }
-    bool Input(const std::string& prompt, const std::string& title, std::string& value, bool) override {
+    bool Input(const std::string& prompt, const std::string& title, std::string& value, InputMode) override {
         asked.push_back({prompt, title, Buttons::OkCancel});
         return next_input(value);
     }
-    bool SaveFileName(const std::string& title, const std::string& start, std::string& chosen) override {
+    bool SaveFileName(const std::string& title, const std::string& start, const std::string&,
+                      std::string& chosen) override {
         asked.push_back({start, title, Buttons::OkCancel});
         return next_input(chosen);
     }
-    bool OpenFileName(const std::string& title, const std::string& start, const std::string&,
+    bool OpenFileName(const std::string& title, const std::string& start, const std::string& filter,
                       std::string& chosen) override {
-        return SaveFileName(title, start, chosen);
+        return SaveFileName(title, start, filter, chosen);
     }
     bool BrowseFolder(const std::string& title, const std::string& start, std::string& chosen) override {
-        return SaveFileName(title, start, chosen);
+        return SaveFileName(title, start, "", chosen);
     }
     void Notice(const std::string& text, const std::string& caption, int) override {
         notices.push_back(caption + "|" + text);

@@ -111,11 +111,13 @@ TEST_F(MainWindowPdf, SecurityMenuProtectsUpperCasePdfOutputs) {
     EXPECT_EQ(pdf_test::ReadFile(work + "Doc.PDF"), before);
     EXPECT_TRUE(opens_without_password(work + "Doc.PDF"));
     menu("セキュリティ")->trigger();
-    EXPECT_EQ(status(), "Security OK");
+    EXPECT_EQ(status(), "Doc.PDF = " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")) + " Security OK");
+    EXPECT_NE(trv::File_Size(work + "Doc.PDF"), static_cast<long long>(before.size())) << "the size is the protected file's";
     EXPECT_FALSE(opens_without_password(work + "Doc.PDF"));
-    // The menu on an already protected output: protected anew.
+    // The menu on an already protected output: protected anew; the status
+    // gives the size of the file as it is now.
     menu("セキュリティ")->trigger();
-    EXPECT_EQ(status(), "Security OK");
+    EXPECT_EQ(status(), "Doc.PDF = " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")) + " Security OK");
     EXPECT_EQ(pdf_test::PageTexts(work + "Doc.PDF", "u"), "P1|P2|");
     const std::string enc = pdf_test::ShowEncryption(work + "Doc.PDF", "u");
     EXPECT_NE(enc.find("print high resolution: allowed"), std::string::npos) << enc;
@@ -150,7 +152,7 @@ TEST_F(MainWindowPdf, SecurityMenuWithoutASetUpAsksThroughTheWindow) {
         });
         menu("セキュリティ")->trigger();
         EXPECT_TRUE(seen);
-        EXPECT_EQ(status(), "Security OK");
+        EXPECT_EQ(status(), "Doc.PDF = " + trv::Size_Text(trv::File_Size(work + "Doc.PDF")) + " Security OK");
         if (std::string(button) == "Command_Close") {
             EXPECT_EQ(pdf_test::ReadFile(work + "Doc.PDF"), before);
         }

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <memory>
 
 using conv_test::AnswersUi;
@@ -87,6 +88,36 @@ TEST_F(MainWindow, CaptionsListsAndStatus) {
     EXPECT_EQ(name->text(), "a.PDF");
     EXPECT_TRUE(name->isReadOnly());
     EXPECT_EQ(status(), "a.PDF = 1,234");
+}
+
+TEST_F(MainWindow, TheFormatListShowsItsLongestEntryWhole) {
+    open("a.PDF", 1);
+    auto* combo = child<QComboBox>("Combo2");
+    EXPECT_EQ(combo->currentText(), "PDFimg");
+    EXPECT_GE(combo->width(), combo->sizeHint().width());
+}
+
+// An image output of several pages goes with its further page files; a file
+// of the user's that only looks like one stays.
+TEST_F(MainWindow, DeleteAndQuitTakeTheFurtherPageFiles) {
+    for (const char* button : {"Command1_3", "Command1_4"}) {
+        SCOPED_TRACE(button);
+        for (const char* f : {"a_2.GIF", "a_3.GIF", "a_5.GIF", "a_final.GIF", "a_2.PDF"})
+            ASSERT_EQ(trv::File_Write_All(s.WorkFolder + f, "GIF89a"), 0);
+        open("a.GIF", 0, "GIF89a");
+        ui.answers = {trv::Answer::Yes};
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+        EXPECT_FALSE(exists("a.GIF"));
+        EXPECT_FALSE(exists("a_2.GIF"));
+        EXPECT_FALSE(exists("a_3.GIF"));
+        EXPECT_TRUE(trv::File_Exist(home / "data/Trash/files/a_2.GIF")) << "in the wastebasket, as the first page";
+        // Not a page of this output: after a gap, another name, another kind.
+        EXPECT_TRUE(exists("a_5.GIF"));
+        EXPECT_TRUE(exists("a_final.GIF"));
+        EXPECT_TRUE(exists("a_2.PDF"));
+        trv::File_del(s.WorkFolder + "a_*");
+        std::filesystem::remove_all(home / "data/Trash");
+    }
 }
 
 TEST_F(MainWindow, APressInTheNameBoxSelectsTheWholeName) {
@@ -230,6 +261,22 @@ TEST_F(MainWindow, SaveWritesTheCopyUnderTheOutputsExtension) {
     ui.texts = {there / "b.txt"};
     QTest::mouseClick(child<QPushButton>("Command1_2"), Qt::LeftButton);
     EXPECT_TRUE(trv::File_Exist(there / "b.PDF"));
+    EXPECT_EQ(ui.filters, std::vector<std::string>{
+                              "(*.PDF)|*.PDF|(*.TIF)|*.TIF|(*.JPG)|*.JPG|(*.BMP)|*.BMP|すべて(*.*)|*.*"});
+}
+
+// The rename window's input method follows "NAME FEP".
+TEST_F(MainWindow, RenameTurnsTheInputMethodAsTheSettingsSay) {
+    const std::pair<const char*, trv::InputMode> cases[] = {{"日本語", trv::InputMode::Kanji},
+                                                            {"ASCII", trv::InputMode::Direct}};
+    for (const auto& [fep, mode] : cases) {
+        SCOPED_TRACE(fep);
+        s.NameFep = fep;
+        open("a.PDF");
+        ui.modes.clear();
+        QTest::mouseClick(child<QPushButton>("Command3"), Qt::LeftButton);
+        EXPECT_EQ(ui.modes, std::vector<trv::InputMode>{mode});
+    }
 }
 
 TEST_F(MainWindow, ReconvertToPdfImgThroughTheList) {

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -74,8 +75,8 @@ TEST_F(SettingsWindow, WithoutAFileTheFirstEntriesAndTheDefaultFolder) {
     EXPECT_TRUE(trv::Dir_Exist(root.user() + "PdfWriter/"));
 }
 
-// The workflow board's frame: filled from the settings, saved with "有効" as
-// shown, the login test with the values in the boxes.
+// The workflow board's frame: not shown, filled from the settings, saved
+// with the board turned off, the login test with the values in the boxes.
 class BoardFrame : public SettingsWindow {
 protected:
     std::unique_ptr<trv::Form2> f;
@@ -108,7 +109,10 @@ int record_open(const std::string& address) {
     return 1;
 }
 
-TEST_F(BoardFrame, ShowsTheBoardSettingsAndSavesThemWithTheCheckAsShown) {
+TEST_F(BoardFrame, HoldsTheBoardSettingsUnseenAndSavingTurnsTheBoardOff) {
+    f->show();
+    EXPECT_FALSE(child<QGroupBox>("Frame1")->isVisible());
+    f->hide();
     EXPECT_TRUE(child<QCheckBox>("Check_WF_main")->isChecked());
     EXPECT_EQ(child<QLineEdit>("Text1_5")->text(), "https://wf.example.test/cgi-bin/wf_main.cgi");
     EXPECT_EQ(child<QLineEdit>("Text1_6")->text(), "yamada");
@@ -126,7 +130,8 @@ TEST_F(BoardFrame, ShowsTheBoardSettingsAndSavesThemWithTheCheckAsShown) {
     QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
     trv::ConverterSettings back;
     ASSERT_EQ(trv::LoadSettings(back, ini()), 1);
-    EXPECT_EQ(back.WfMain, 1) << "the shown check is what is saved";
+    EXPECT_EQ(back.WfMain, 0) << "the board is reached only through a file that holds 1";
+    EXPECT_EQ(trv::Settings().WfMain, 0);
     EXPECT_EQ(back.BbsId, "07_YYYY");
     EXPECT_EQ(back.BbsType, "FAQ");
     EXPECT_EQ(back.WfUser, "yamada taro");
@@ -134,12 +139,6 @@ TEST_F(BoardFrame, ShowsTheBoardSettingsAndSavesThemWithTheCheckAsShown) {
     std::string file;
     ASSERT_TRUE(trv::File_Read_Bytes(ini(), file));
     EXPECT_EQ(file.find(trv::Ansi_FromUtf8("秘密")), std::string::npos) << "the password is stored enciphered";
-
-    child<QCheckBox>("Check_WF_main")->setChecked(false);
-    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
-    ASSERT_EQ(trv::LoadSettings(back, ini()), 1);
-    EXPECT_EQ(back.WfMain, 0);
-    EXPECT_EQ(trv::Settings().WfMain, 0);
 }
 
 TEST_F(BoardFrame, LoginTestPostsTheBoxesAndShowsTheAnswer) {

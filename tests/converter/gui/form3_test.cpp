@@ -3,6 +3,8 @@
 // "閉" with its question.
 #include "converter/gui/form3.h"
 
+#include "converter/conversion_run.h"
+
 #include "answers_ui.h"
 #include "conv_fixtures.h"
 #include "pdf_fixtures.h"
@@ -122,6 +124,32 @@ TEST_F(PageWindow, SaveWritesTheCutOverTheOutputOnlyOnYes) {
     EXPECT_EQ(pdf_test::PageTexts(work + "Doc.PDF"), "D3|D4|");
     EXPECT_FALSE(trv::File_Exist(work + "Doc-2.PDF"));
     EXPECT_EQ(box(), "");
+}
+
+// Nothing to write back: said at once, no question, the output untouched.
+TEST_F(PageWindow, SaveAfterNothingWasCutSaysWhy) {
+    click("Command5");
+    EXPECT_EQ(ui.asked, std::vector<std::string>{"確認|抽出したファイルがないため、保存しません"});
+    range("9", "9");
+    click("Command1");  // "NG": past the end
+    ui.asked.clear();
+    click("Command5");
+    const std::string why = "ページ抽出が NG のため、保存しません: Doc-2.PDF にページがありません";
+    EXPECT_EQ(ui.asked, std::vector<std::string>{"確認|" + why});
+    EXPECT_EQ(status(), why);
+    EXPECT_EQ(pdfinfo_pages(work + "Doc.PDF"), 6);
+}
+
+// A long status line (a path and its size) is read whole: the window widens for it.
+TEST_F(PageWindow, StatusLineIsNotClipped) {
+    w.setFixedWidth(300);  // narrower than the line, as the window is laid out
+    w.show();
+    range("1", "1");
+    click("Command1");
+    click("Command4");
+    auto* bar = child<QStatusBar>("StatusBar1");
+    EXPECT_EQ(status(), "Clip = " + work + "Doc-2.PDF " + trv::Size_Text(trv::File_Size(work + "Doc-2.PDF")));
+    EXPECT_GE(bar->width(), bar->fontMetrics().horizontalAdvance(bar->currentMessage()));
 }
 
 TEST_F(PageWindow, CloseAsksBeforeDeletingTheCut) {

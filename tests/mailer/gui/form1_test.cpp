@@ -93,4 +93,24 @@ TEST_F(MailProgramWindow, MenuOpensTheSmtpSettingsWindow) {
     EXPECT_EQ(server, "smtp.example.jp");
 }
 
+// "ﾍﾙﾌﾟ": the mail sender's own about window, with its desktop and start-up
+// menus and without the update.
+TEST_F(MailProgramWindow, HelpOpensTheMailSendersAboutWindow) {
+    trv::Form1 f;
+    f.Fill();
+    QStringList menus;
+    std::string title;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        title = about->windowTitle().toStdString();
+        for (QAction* a : about->findChild<QMenuBar*>()->actions()) menus << a->text();
+        about->findChild<QPushButton*>()->click();  // "戻る"
+    });
+    f.findChild<QMenuBar*>()->actions().at(1)->trigger();
+    EXPECT_EQ(title, "ソフトウェア情報");
+    EXPECT_TRUE(menus.contains("【ﾃﾞｽｸﾄｯﾌﾟ】") && menus.contains("【ｽﾀｰﾄｱｯﾌﾟ】")) << menus.join(",").toStdString();
+    EXPECT_FALSE(menus.contains("exe 更新"));
+}
+
 } // namespace

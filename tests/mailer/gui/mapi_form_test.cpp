@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <deque>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 
@@ -112,22 +114,57 @@ TEST_F(SmtpWindow, SaveWarnsOfServerNamesBeginningWithADigit) {
     EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
 }
 
-TEST_F(SmtpWindow, PasswordShowsOnlyAfterTheUnmaskWord) {
+// The word is asked for in the password window: masked, with "実行",
+// "クリア" and "キャンセル" only, and nothing typed there reaches the clipboard.
+TEST_F(SmtpWindow, PasswordShowsOnlyAfterTheUnmaskWordTypedInThePasswordWindow) {
     ::setenv("TRV_MAIL_UNMASK_WORD", "open sesame", 1);
     trv::MAPI f;
     f.Fill();
     auto* pwd = c<QLineEdit>(f, "Text_Pwd");
-    ui.texts = {"wrong", ""};  // a wrong word, then cancel
+    QGuiApplication::clipboard()->setText("before");
+    std::vector<std::string> seen;
+    // Each time the password window shows (its box empty), types the next
+    // word, tries to copy and cut it, and presses the step's button.
+    std::deque<std::pair<const char*, const char*>> steps;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        auto* box = w ? w->findChild<QLineEdit*>("Text1") : nullptr;
+        if (steps.empty() || !box || !w->isVisible() || !box->text().isEmpty()) return;
+        const auto [word, button] = steps.front();
+        steps.pop_front();
+        seen.push_back(w->objectName().toStdString() + "|" + w->windowTitle().toStdString());
+        QStringList captions;
+        for (auto* b : w->findChildren<QPushButton*>()) captions << b->text();
+        EXPECT_EQ(captions, QStringList({"実行", "クリア", "キャンセル"}));
+        EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(box, word);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        box->copy();
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);  // removes the word, copies nothing
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        box->setText(word);
+        w->findChild<QPushButton*>(button)->click();
+    });
+    poll.start();
+    auto type = [&](const char* word, const char* button) { steps.emplace_back(word, button); };
+    // A wrong word is told (with OK, as the mail sender says it) and asked again; cancelling keeps the mask.
+    type("wrong", "実行");
+    type("x", "キャンセル");
     f.Pwd_DoubleClick();
     EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(ui.asked, (std::vector<std::string>{"パスワード|パスワード", "確認|パスワードが違います!",
-                                                  "パスワード|パスワード"}));
-    ui.texts = {"OPEN SESAME"};
+    EXPECT_EQ(seen, (std::vector<std::string>{"Pop_PWD|パスワード", "Pop_PWD|パスワード"}));
+    EXPECT_EQ(ui.asked, std::vector<std::string>{"確認|パスワードが違います!"});
+
+    type("OPEN SESAME", "実行");
     f.Pwd_DoubleClick();
     EXPECT_EQ(pwd->echoMode(), QLineEdit::Normal);
     f.Pwd_DoubleClick();  // masked again without asking
     EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(ui.asked.size(), 4u);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
     ::unsetenv("TRV_MAIL_UNMASK_WORD");
 }
 
