@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build demo test test-asan fuzz bench install package clean
+.PHONY: all deps configure build demo test test-asan fuzz fuzz-run bench install package clean
 
 all: build
 
@@ -38,6 +38,15 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRV_FUZZ=ON \
 	  -DTRV_BENCH=OFF -DTRV_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build build-fuzz -j $(JOBS)
+	@echo "An hour of each parser that reads outside data, kept corpora and findings: make fuzz-run"
+	@echo "(one target: make fuzz-run FUZZ_TARGETS=mail_read FUZZ_SECONDS=3600)"
+
+# One run per target (an hour each by default) from its kept corpus, which the
+# run extends; crashing inputs land in fuzz/regressions/<target>/ (fuzz/run.sh).
+FUZZ_SECONDS ?= 3600
+FUZZ_TARGETS ?= mail_read mail_job session_message desktop_entry place_file
+fuzz-run: fuzz
+	@for t in $(FUZZ_TARGETS); do sh fuzz/run.sh $$t $(FUZZ_SECONDS) || exit 1; done
 
 bench: build
 	@sh bench/run.sh $(BUILD)

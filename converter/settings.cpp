@@ -10,6 +10,7 @@
 #include "shared/platform/paths.h"
 #include "shared/runtime/error_report.h"
 #include "shared/session/identity.h"
+#include "shared/session/secret_store.h"
 
 #include <climits>
 #include <vector>
@@ -72,7 +73,7 @@ int LoadSettings(ConverterSettings& s, const std::string& path) {
     text(15, s.PdfAngoSoft);
     text(16, s.WfCgi);
     text(17, s.WfUser);
-    if (lines.size() >= 18) s.WfPasswd = Ango_Str_Dec(lines[17], Cipher_Key());
+    if (lines.size() >= 18) s.WfPasswd = Password_From_File(SecretKind::Board, s.WfUser, lines[17]);
     text(19, s.BbsType);
     text(20, s.BbsId);
     text(21, s.BbsPosition);
@@ -89,7 +90,7 @@ int SaveSettings(const ConverterSettings& s, const std::string& path) {
         s.WorkFolder, s.NameMode, s.OutputFormat, s.Compression, s.Resolution, s.ColorMode, s.OutputPrinter,
         std::to_string(s.AutoConvert), std::to_string(s.PdfView), s.NameFep, s.MailTo,
         std::to_string(s.MailToCheck), s.SaveFolder, std::to_string(s.FileDate), s.PdfAngoSoft, s.WfCgi,
-        s.WfUser, Ango_Str_Enc(s.WfPasswd, Cipher_Key()), s.BbsType, s.BbsId, s.BbsPosition, s.Reserved22,
+        s.WfUser, Password_Save(SecretKind::Board, s.WfUser, s.WfPasswd, path, 18), s.BbsType, s.BbsId, s.BbsPosition, s.Reserved22,
         std::to_string(s.WfMain), s.BbsName};
     std::string out;
     for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -282,13 +282,22 @@ void ShowResult(const std::string& fileName) { g_show(fileName); }
 namespace {
 
 // Root, user folder, identity, defaults, settings file, work folder. False
-// when the program must end (no identity and the user did not register).
-bool prepare_user_and_settings(JobState& job, ConverterSettings& s) {
+// when the program must end: no identity and the user did not register, or
+// (with `refused` set) a user folder that is not the user's alone.
+bool prepare_user_and_settings(JobState& job, ConverterSettings& s, bool& refused) {
     job = JobState{};
     // The user's folder holds results and settings that are nobody else's:
     // created private before anything is written into it.
     Root_Init();
-    const int user_rc = Dir_Make_Private(Trv_Folders().user);
+    std::string why;
+    const int user_rc = Dir_Make_Private(Trv_Folders().user, &why);
+    // Nothing is read from or written into a planted folder (a link, another
+    // user's, one others may write): the job fails with the reason.
+    refused = user_rc == ELOOP || user_rc == EPERM;
+    if (refused) {
+        Job_Error(why);
+        return false;
+    }
     // Until the work folder is known the error log is the user's: an
     // installed program writes nothing beside itself.
     Log_Folder_Set(Trv_Folders().user);
@@ -301,7 +310,8 @@ bool prepare_user_and_settings(JobState& job, ConverterSettings& s) {
     s.WorkFolder = Folder_Slash(s.WorkFolder);
     // The converter's printer serves every user who has not chosen another.
     if (Str_Trim(s.OutputPrinter, kWhiteSpace).empty()) s.OutputPrinter = Install_Setting(kSetOutputPrinter, "");
-    const int work_rc = Dir_Make_Private(s.WorkFolder);
+    why.clear();
+    const int work_rc = Dir_Make_Private(s.WorkFolder, &why);
     if (work_rc != 0 || ::access(s.WorkFolder.c_str(), W_OK) != 0) {
         const int e = work_rc ? work_rc : errno;
         // The error log cannot go into that folder: the user folder takes it,
@@ -309,7 +319,7 @@ bool prepare_user_and_settings(JobState& job, ConverterSettings& s) {
         // program's own folder: an installed program writes nothing beside itself.)
         Log_Folder_Set(user_rc == 0 ? job.UserFolder : s.WorkFolder);
         Job_Error("the work folder " + s.WorkFolder + " cannot be written: " +
-                  Err_Description(Err_FromErrno(e, s.WorkFolder)));
+                  (work_rc == ELOOP || work_rc == EPERM ? why : Err_Description(Err_FromErrno(e, s.WorkFolder))));
     } else {
         Log_Folder_Set(s.WorkFolder);
     }
@@ -393,7 +403,8 @@ void wrap_page_images(std::string& result, JobState& job, ConverterSettings& s) 
 int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
     ConverterSettings& s = Settings();
     JobState& job = Job();
-    if (!prepare_user_and_settings(job, s)) return 0;
+    bool refused = false;
+    if (!prepare_user_and_settings(job, s, refused)) return refused ? 1 : 0;
 
     std::vector<std::string> parts = Cmd_Parts(args);
     for (std::size_t i = 2; i < parts.size(); ++i)

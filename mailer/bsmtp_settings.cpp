@@ -7,6 +7,7 @@
 #include "shared/jcode/jcode.h"
 #include "shared/platform/paths.h"
 #include "shared/runtime/error_report.h"
+#include "shared/session/secret_store.h"
 
 #include <sys/stat.h>
 #include <vector>
@@ -67,7 +68,7 @@ int BSMTP_INI_LOAD() {
     line(2, s.pop_server);
     line(3, s.smtp_server);
     line(4, s.agent);
-    if (lines.size() >= 5) s.password = Ango_Str_Dec(lines[4], Cipher_Key());
+    if (lines.size() >= 5) s.password = Password_From_File(SecretKind::Mail, s.agent, lines[4]);
     line(6, s.port);
     line(7, s.outlook_path);
     flag(8, s.outlook);
@@ -108,7 +109,7 @@ int BSMTP_INI_SAVE() {
                                   s.pop_server,
                                   s.smtp_server,
                                   s.agent,
-                                  Ango_Str_Enc(s.password, Cipher_Key()),
+                                  Password_Save(SecretKind::Mail, s.agent, s.password, Bsmtp_Ini_Path(), 5),
                                   s.port,
                                   s.outlook_path,
                                   Flag_Text(s.outlook),

@@ -1,9 +1,11 @@
 #include "http.h"
 
+#include "message.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/install_file.h"
 
 #include <curl/curl.h>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <strings.h>
@@ -42,15 +44,14 @@ bool add_header_lines(SlistPtr& list, std::string_view block) {
 }
 
 // Settings every request shares: user agent, 1024-byte reads, HTTP/1.1,
-// redirects between http and https only, certificate checks as configured.
+// certificate checks as configured. Redirects are not left to libcurl:
+// perform() judges each one before anything is sent to it.
 bool common_options(CURL* c, const char* protocols) {
     bool ok = curl_easy_setopt(c, CURLOPT_USERAGENT, kHttpUserAgent) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 1024L) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
               // A stalled server ends the call after a minute instead of holding the caller for good.
               curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 60L) == CURLE_OK &&
@@ -95,6 +96,99 @@ CurlPtr new_handle() {
     return CurlPtr(curl_easy_init());
 }
 
+std::string lower(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
+// Scheme, host and port (the scheme's default when none is written) of a URL.
+struct Origin {
+    std::string scheme, host, port;
+};
+
+bool origin_of(const std::string& url, Origin& o) {
+    std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+    auto part = [&](CURLUPart what, unsigned flags, std::string& into) {
+        char* s = nullptr;
+        if (curl_url_get(u.get(), what, &s, flags) != CURLUE_OK) return false;
+        into = lower(s);
+        curl_free(s);
+        return true;
+    };
+    return part(CURLUPART_SCHEME, 0, o.scheme) && part(CURLUPART_HOST, 0, o.host) &&
+           part(CURLUPART_PORT, CURLU_DEFAULT_PORT, o.port);
+}
+
+// Whether a request body may follow a redirect from `a` to `b`: the same
+// server, or the same host moving from plain http to https on the default ports.
+bool same_server(const Origin& a, const Origin& b) {
+    if (a.host != b.host) return false;
+    if (a.scheme == b.scheme) return a.port == b.port;
+    return a.scheme == "http" && b.scheme == "https" && a.port == "80" && b.port == "443";
+}
+
+bool is_redirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
+constexpr int kMaxRedirects = 10;
+
+enum class Outcome {
+    Answered,   // a server answered (an error page counts)
+    NotOpened,  // nothing answered
+    Refused,    // a redirect or the connection would have left the rules below; told to the user
+};
+
+Outcome refuse(const std::string& why, const std::string& where) {
+    Message_Show(why + "\n" + where, "HTTP", MessageKind::Warning);
+    return Outcome::Refused;
+}
+
+// Performs the request set up on `c` for `url`, following redirects one by
+// one so that each is judged before anything goes to it: once a request has
+// gone over https nothing follows over plain http (loopback included); a
+// body is sent again (307, 308) only to the same server, and 301, 302 and 303
+// go on as a GET without it, as browsers do. `restart` drops what a
+// redirect's own answer left in the sink. After every transfer the scheme
+// libcurl really used is checked against the one asked for.
+// `last` receives the final transfer's result.
+Outcome perform(CURL* c, std::string url, bool post, const std::function<void()>& restart, CURLcode* last = nullptr) {
+    Origin here;
+    if (!origin_of(url, here)) here.scheme = lower(url.substr(0, url.find(':')));
+    bool secure = here.scheme == "https";
+    for (int hop = 0;; ++hop) {
+        if (curl_easy_setopt(c, CURLOPT_URL, url.c_str()) != CURLE_OK) return Outcome::NotOpened;
+        const CURLcode rc = curl_easy_perform(c);
+        if (last) *last = rc;
+        char* used = nullptr;
+        curl_easy_getinfo(c, CURLINFO_SCHEME, &used);
+        if (used && strcasecmp(used, here.scheme.c_str()) != 0)
+            return refuse("要求と違う方式で転送されたため、取得しません", url);
+        long code = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+        char* next = nullptr;
+        curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
+        const bool finished = rc == CURLE_OK || rc == CURLE_WRITE_ERROR;
+        if (!finished || !is_redirect(code) || !next) return answered(c, rc) ? Outcome::Answered : Outcome::NotOpened;
+        const std::string to = next;
+        Origin there;
+        if (hop == kMaxRedirects || !origin_of(to, there)) return Outcome::NotOpened;
+        if (there.scheme != "http" && there.scheme != "https")
+            return refuse("http と https 以外の転送先には移りません", to);
+        if (secure && there.scheme != "https") return refuse("暗号化されていない転送先には移りません", to);
+        if (post && (code == 307 || code == 308) && !same_server(here, there))
+            return refuse("送信内容を別のサーバへ送り直しません", to);
+        if (post && code != 307 && code != 308) {
+            if (curl_easy_setopt(c, CURLOPT_HTTPGET, 1L) != CURLE_OK) return Outcome::NotOpened;
+            post = false;
+        }
+        restart();
+        url = to;
+        here = there;
+        secure = secure || there.scheme == "https";
+    }
+}
+
 } // namespace
 
 bool Http_Get(const std::string& url, std::size_t max_bytes, std::string& answer) {
@@ -104,12 +198,14 @@ bool Http_Get(const std::string& url, std::size_t max_bytes, std::string& answer
         return false;
     std::string got;
     Collector col{&got, max_bytes};
-    curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &col);
-    CURLcode rc = curl_easy_perform(c.get());
-    if (!(col.full || answered(c.get(), rc))) return false;
+    const Outcome o = perform(c.get(), url, false, [&] {
+        got.clear();
+        col.full = false;
+    });
+    if (o != Outcome::Answered) return false;
     answer = std::move(got);
     return true;
 }
@@ -146,12 +242,19 @@ int Http_GetFile(const std::string& url, const std::string& path, long long min_
     if (file.Open(path) != 0) return -1;
     FileSink sink;
     sink.fd = file.fd();
-    curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, to_file);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
-    CURLcode rc = curl_easy_perform(c.get());
-    if (!answered(c.get(), rc)) return -1;
+    CURLcode rc = CURLE_OK;
+    const Outcome o = perform(
+        c.get(), url, false,
+        [&] {
+            // A redirect's own page is not part of the file.
+            sink.write_failed = ::ftruncate(sink.fd, 0) != 0 || ::lseek(sink.fd, 0, SEEK_SET) != 0;
+            sink.count = 0;
+        },
+        &rc);
+    if (o != Outcome::Answered) return -1;
     long code = 0;
     curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &code);
     char* scheme = nullptr;
@@ -245,8 +348,7 @@ int Http_Post(const std::string& url, const std::string& body, const char* conte
     const std::string full = t.scheme + "://" + t.host + ":" + t.port + t.target;
     std::string got;
     Collector col{&got, max_bytes};
-    if (curl_easy_setopt(c.get(), CURLOPT_URL, full.c_str()) != CURLE_OK ||
-        curl_easy_setopt(c.get(), CURLOPT_PATH_AS_IS, 1L) != CURLE_OK ||
+    if (curl_easy_setopt(c.get(), CURLOPT_PATH_AS_IS, 1L) != CURLE_OK ||
         curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK ||
         curl_easy_setopt(c.get(), CURLOPT_POST, 1L) != CURLE_OK ||
         curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) != CURLE_OK ||
@@ -254,8 +356,11 @@ int Http_Post(const std::string& url, const std::string& body, const char* conte
         return kPostNoRequest;
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &col);
-    CURLcode rc = curl_easy_perform(c.get());
-    if (!(col.full || answered(c.get(), rc))) return kPostSendFailed;
+    const Outcome o = perform(c.get(), full, true, [&] {
+        got.clear();
+        col.full = false;
+    });
+    if (o != Outcome::Answered) return kPostSendFailed;
     answer = std::move(got);
     return kPostOk;
 }

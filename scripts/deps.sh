@@ -6,11 +6,11 @@ set -eu
 PKGS="cmake make g++ clang pkg-config
 qt6-base-dev libgl-dev libcups2-dev libqpdf-dev libcurl4-openssl-dev
 libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgmime-3.0-dev
-libmagick++-6.q16-dev libpango1.0-dev libcairo2-dev imagemagick-6.q16
+libmagick++-6.q16-dev libpango1.0-dev libcairo2-dev libsecret-1-dev imagemagick-6.q16
 ghostscript libtiff-tools qpdf cups cups-client cups-bsd cups-filters xdg-utils fonts-ipafont-gothic
 poppler-utils xvfb xauth xclip xdotool python3 python3-aiosmtpd dovecot-pop3d curl
 libemail-mime-perl libmime-tools-perl postfix openssl file binutils iproute2 time
-lintian dpkg-dev man-db
+lintian dpkg-dev man-db gnome-keyring dbus
 libreoffice-writer libreoffice-calc
 qt6-translations-l10n locales"
 

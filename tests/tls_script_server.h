@@ -19,7 +19,7 @@ public:
         cert_ = d / "cert.pem";
         const std::string key = d / "key.pem";
         const std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
                                 key + "' -out '" + cert_ + "' >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) return;
         int fds[2];

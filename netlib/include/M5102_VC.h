@@ -12,12 +12,19 @@
  *
  * HTTP: every request carries the user agent
  * "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 4.0)", goes through the
- * proxy named by the environment (http_proxy, https_proxy, no_proxy), reads
- * in chunks of 1024 bytes and follows redirects between http and https.
- * "https://" is fetched over TLS with the server's certificate verified
- * against the system store, or against the CA file named by the
- * installation setting HTTP_CA_FILE. Response buffers receive at most
- * size - 1 bytes and a NUL; on failure they are not written. */
+ * proxy named by the environment (http_proxy, https_proxy, no_proxy) and
+ * reads in chunks of 1024 bytes. "https://" is fetched over TLS with the
+ * server's certificate verified against the system store, or against the CA
+ * file named by the installation setting HTTP_CA_FILE. Response buffers
+ * receive at most size - 1 bytes and a NUL; on failure they are not written.
+ *
+ * Redirects (at most 10) are followed only to http and https, and never back
+ * to plain http once a request has gone over https (loopback included). A
+ * post is sent again to the new address only for 307 and 308 and only when
+ * it is the same server (or the same host moving from http to https); 301,
+ * 302 and 303 go on as a GET without the body. A redirect refused by these
+ * rules fails the call (WWW_GET and WWW_FILE: -1, the posts: -4) and reports
+ * its reason and address as a message (see Messages below). */
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -71,7 +78,8 @@ int32_t CreateShortCut(const char* link_path, const char* target, const char* ar
 int32_t MD5(char* out, const char* path);
 
 /* ---- Messages -------------------------------------------------------------
- * CreateShortCut tells the user when it fails ("ショートカット作成エラー").
+ * CreateShortCut tells the user when it fails ("ショートカット作成エラー");
+ * the HTTP calls tell why they refused a redirect (title "HTTP", a warning).
  * The library shows nothing itself: it hands each message to the handler the
  * host registered, or, when none is registered, writes "<title>: <text>" and
  * a line feed to standard error.

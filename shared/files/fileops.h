@@ -108,6 +108,8 @@ int File_Date_Shift(const std::string& path, int days);
 // Reads a whole file as bytes; false when it cannot be read.
 [[nodiscard]] bool File_Read_Bytes(const std::string& path, std::string& bytes);
 // Writes a whole file atomically (platform/fd_io.h); creates the folder.
+// The file is readable and writable by its owner only (0600), whatever the
+// umask and whatever rights an older file of that name had.
 // Returns 0 on success, else the error number of the failing step.
 [[nodiscard]] int File_Write_All(const std::string& path, const std::string& bytes);
 

@@ -39,8 +39,11 @@ int unlink_err(const std::string& path) {
 // old inode: then open again. Returns 0 with `fd` set, or the error number.
 int open_locked(const std::string& path, bool write, bool create, Fd& fd) {
     for (;;) {
-        fd = Fd_Open(path.c_str(), (write ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0), 0644);
+        fd = Fd_Open(path.c_str(), (write ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0), 0600);
         if (!fd) return Err_FromErrno(errno, path);
+        // Records are the user's alone: a file written in place loses wider rights it had.
+        struct stat st {};
+        if (write && ::fstat(fd.get(), &st) == 0 && (st.st_mode & 077) != 0) (void)::fchmod(fd.get(), st.st_mode & 0700);
         while (::flock(fd.get(), write ? LOCK_EX : LOCK_SH) != 0) {
             if (errno == EINTR) continue;
             int e = errno;

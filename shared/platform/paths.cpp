@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trv {
@@ -34,6 +35,14 @@ std::string Program_Name() {
 }
 
 void Program_Name_Set(const std::string& name) { g_program_name = name; }
+
+bool Root_Private_Umask() {
+    const std::string home = Home_Dir(), root = Root_Dir();
+    if (home == "/" || root.compare(0, home.size(), home) != 0) return false;
+    const mode_t old = ::umask(077);
+    ::umask(old | 077);
+    return true;
+}
 
 bool Is_Build_Tree(const std::string& folder) {
     // A build tree holds CMakeCache.txt at its top; programs and libraries

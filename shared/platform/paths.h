@@ -17,6 +17,12 @@ namespace trv {
 [[nodiscard]] std::string Program_Name();
 // Tests and tools that run under another executable name set the program name here.
 void Program_Name_Set(const std::string& name);
+// A folder root inside the user's home folder (~/TRV/ by default) is the
+// user's own: then the umask gains 077, so that whatever this process and the
+// programs it starts create (results, logs, spool, settings, folders) is the
+// user's alone, whatever the user's umask. A root elsewhere (TRV_ROOT naming
+// a folder shared by an office) keeps the umask. True when it was tightened.
+bool Root_Private_Umask();
 // Where files "beside the program" live: the executable's folder for a copy
 // run from its build tree (when the user can write there), else
 // <root><program file name>/ — an installed program never writes beside itself.

@@ -1,5 +1,6 @@
 #include "shared/runtime/app.h"
 
+#include "shared/platform/paths.h"
 #include "shared/runtime/libload.h"
 #include "shared/runtime/ui.h"
 
@@ -10,6 +11,7 @@
 namespace trv {
 
 int App_Run(int argc, char** argv, AppBody body, const char* windows) {
+    (void)Root_Private_Umask();
     if (!Has_Display()) return body(argc, argv);
     std::string path = Lib_Path(windows);
     void* h = ::dlopen(path.empty() ? (std::string("lib") + windows + ".so").c_str() : path.c_str(),

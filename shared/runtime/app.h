@@ -9,6 +9,8 @@ namespace trv {
 using AppBody = int (*)(int, char**);
 
 // `windows` names the module without "lib" and ".so" (e.g. "K3621_gui").
+// Before anything is created, a folder root of the user's own makes the
+// process's files private (Root_Private_Umask).
 int App_Run(int argc, char** argv, AppBody body, const char* windows);
 
 } // namespace trv

@@ -2,19 +2,24 @@
 
 #include "shared/base/cipher.h"
 #include "shared/base/codepage.h"
+#include "shared/base/errmap.h"
 #include "shared/base/install_settings.h"
 #include "shared/base/text_search.h"
 #include "shared/base/text_split.h"
 #include "shared/files/fileops.h"
 #include "shared/files/record_files.h"
+#include "shared/platform/fd_io.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/sysinfo.h"
 #include "shared/runtime/error_report.h"
 #include "shared/runtime/log.h"
 #include "shared/runtime/ui.h"
+#include "shared/session/secret_store.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,14 +120,43 @@ int Trv_uid_get() {
     return 1;
 }
 
-int Dir_Make_Private(const std::string& folder) {
+int Dir_Make_Private(const std::string& folder, std::string* why) {
     std::string f = folder;
     while (f.size() > 1 && f.back() == '/') f.pop_back();
-    if (Dir_Exist(f)) return 0;
-    std::string::size_type slash = f.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !Dir_Exist(f.substr(0, slash)) && !Dir_Make(f.substr(0, slash)))
-        return errno ? errno : ENOENT;
-    if (::mkdir(f.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    auto refuse = [&](int e, const std::string& text) {
+        if (why) *why = f + text;
+        return e;
+    };
+    const std::string::size_type slash = f.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : f.substr(0, slash);
+    const std::string name = slash == std::string::npos ? f : f.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return refuse(EINVAL, ": not a folder name");
+    if (!Dir_Exist(parent) && !Dir_Make(parent)) {
+        const int e = errno == EEXIST ? ENOTDIR : errno ? errno : ENOENT; // a file where a folder should be
+        return refuse(e, ": " + std::string(std::strerror(e)));
+    }
+    Fd up = Fd_Open(parent.c_str(), O_RDONLY | O_DIRECTORY);
+    if (!up) return refuse(errno, ": " + std::string(std::strerror(errno)));
+    if (::mkdirat(up.get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+        return refuse(errno, ": " + std::string(std::strerror(errno)));
+    Fd dir(::openat(up.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir) {
+        const int e = errno;
+        struct stat st {};
+        if (::fstatat(up.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            return refuse(ELOOP, " is a symbolic link: refused as a private folder");
+        return refuse(e == ELOOP ? ENOTDIR : e, e == ENOTDIR || e == ELOOP ? " is not a folder"
+                                                                           : ": " + std::string(std::strerror(e)));
+    }
+    struct stat st {};
+    if (::fstat(dir.get(), &st) != 0) return refuse(errno, ": " + std::string(std::strerror(errno)));
+    if (st.st_uid != ::geteuid())
+        return refuse(EPERM, " belongs to another user (uid " + std::to_string(st.st_uid) + "): refused as a private folder");
+    if ((st.st_mode & 022) != 0)
+        return refuse(EPERM, " can be written by other users: refused as a private folder (chmod 700 it)");
+    // Tightened, never widened: rights of group and others go, the owner's stay as they are.
+    if ((st.st_mode & 077) != 0 && ::fchmod(dir.get(), st.st_mode & 0700) != 0)
+        return refuse(errno, ": " + std::string(std::strerror(errno)));
     return 0;
 }
 
@@ -168,7 +202,7 @@ void Uid_Load_ini(Identity& form) {
         form.trv_root = line_at(lines, 7);
         if (lines.size() > 8) form.wf_url = line_at(lines, 8);
         form.wf_id = line_at(lines, 9);
-        form.wf_pwd = Ango_Str_Dec(line_at(lines, 10), Cipher_Key());
+        form.wf_pwd = Password_From_File(SecretKind::Board, form.wf_id, line_at(lines, 10));
     }
     if (form.login.empty()) form.login = Get_UserName();
     if (form.shared_root.empty()) form.shared_root = form.trv_root;
@@ -177,14 +211,22 @@ void Uid_Load_ini(Identity& form) {
 int Uid_Save_Ini(const Identity& form) {
     if (g_folders.root.empty()) Root_Init();
     const std::string path = Uid_Path();
-    Dir_Make(g_folders.user);
+    // The identity goes only into a folder that is the user's alone.
+    std::string why;
+    int err = 0;
+    StepEnd made = Guarded("Save_Ini : " + path, err, [&] {
+        const int e = Dir_Make_Private(g_folders.user, &why);
+        if (e) Log_Err("Save_Ini : " + why);
+        return e ? Err_FromErrno(e, path) : 0;
+    });
+    if (made != StepEnd::Done) return err ? err : kErrPathAccess;
     std::vector<std::string> lines = {
         U8_Left(form.full_name, 20), form.login, U8_Left(form.id, 3), form.phone, form.fax, form.mail,
-        form.shared_root, form.trv_root, form.wf_url, form.wf_id, Ango_Str_Enc(form.wf_pwd, Cipher_Key()),
+        form.shared_root, form.trv_root, form.wf_url, form.wf_id,
+        Password_Save(SecretKind::Board, form.wf_id, form.wf_pwd, path, 11),
     };
     std::string text;
     for (const auto& l : lines) text += l + "\r\n";
-    int err = 0;
     StepEnd end = Guarded("Save_Ini : " + path, err, [&] { return File_Write_All(path, Ansi_FromUtf8(text)); });
     return end == StepEnd::Done ? 0 : err;
 }

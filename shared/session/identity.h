@@ -39,8 +39,13 @@ void Uid_Form_Set(UidForm form);
 
 // Creates `folder` for the user's own files: missing parents as usual, the
 // folder itself 0700, so that no other account can read what lands in it.
-// An existing folder is left as it is. 0 or the error number.
-int Dir_Make_Private(const std::string& folder);
+// The folder is made and opened without following a link in its own name;
+// an existing one is accepted only when it is a folder of the running
+// user's that nobody else can write; group and others then lose any right
+// they had (the owner's rights stay as they are). 0, or an
+// errno value (ELOOP a link, EPERM another owner or others may write,
+// ENOTDIR not a folder) with `why` (when given) saying so in words.
+int Dir_Make_Private(const std::string& folder, std::string* why = nullptr);
 
 // Root_Init, Trv_uid_get, then an empty shared root becomes the Manage folder.
 // 1 to go on, 0 when the program must end (no ID and the user did not register).
@@ -60,11 +65,15 @@ int Trv_uid_get();
 // The login name of the current user, "" on failure.
 [[nodiscard]] std::string Get_UserName();
 
-// The registration form's load and save: all 11 lines (Wf_PWD deciphered);
-// an empty login name becomes Get_UserName, an empty shared root the TRV root.
+// The registration form's load and save: all 11 lines (Wf_PWD deciphered,
+// or from the desktop's secret service when its line says so); an empty
+// login name becomes Get_UserName, an empty shared root the TRV root.
 void Uid_Load_ini(Identity& form);
 // Writes the 11 lines (ID cut to 3, full name to 20 characters, Wf_PWD
-// enciphered) into the user folder. 0 or the error number.
+// enciphered) into the user folder, which must be the user's alone
+// (Dir_Make_Private), as a file only the user can read. Where a secret
+// service runs, the user is offered to keep Wf_PWD there instead; its line
+// then holds only a mark (secret_store.h). 0 or the error number.
 int Uid_Save_Ini(const Identity& form);
 // The default workflow-board address (installation setting WF_URL).
 [[nodiscard]] std::string Wf_Default_Url();

@@ -18,17 +18,29 @@ int run_for_real(const std::vector<std::string>& argv) {
 
 PackageLauncher g_launcher = nullptr;
 
-// A system program's full path, so that pkexec's policy sees the real one.
+#ifndef TRV_INSTALL_PACKAGE_PROGRAM
+#define TRV_INSTALL_PACKAGE_PROGRAM "/usr/local/libexec/trv/trv-install-package"
+#endif
+#ifndef TRV_SETUP_PRINTER_PROGRAM
+#define TRV_SETUP_PRINTER_PROGRAM "/usr/local/bin/k3621-setup-printer"
+#endif
+
+// A system program's full path in the system's own folders (never PATH,
+// which the user controls), so that pkexec's policy sees the real one.
 std::string system_program(const std::string& name) {
     for (const char* dir : {"/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/"})
         if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
-    const std::string found = Which(name);
-    return found.empty() ? name : found;
+    return "/usr/bin/" + name;
 }
 
-InstallStatus launch(const std::string& what) {
+int run(const std::vector<std::string>& argv) {
     const PackageLauncher launcher = g_launcher ? g_launcher : run_for_real;
-    return launcher(Package_Install_Argv(what, ::geteuid() == 0)) == 0 ? InstallStatus::Done : InstallStatus::Failed;
+    return launcher(argv);
+}
+
+std::vector<std::string> as_root_argv(std::vector<std::string> argv, bool as_root) {
+    if (!as_root) argv.insert(argv.begin(), system_program("pkexec"));
+    return argv;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -39,13 +51,25 @@ std::string record_path(const VerifiedFile& package) { return Path_Folder(packag
 
 } // namespace
 
-std::vector<std::string> Package_Install_Argv(const std::string& what, bool as_root) {
-    std::vector<std::string> argv;
-    if (!as_root) argv.push_back(system_program("pkexec"));
-    for (const char* word : {"apt-get", "install", "-y", "--no-remove"}) argv.emplace_back(word);
-    argv[as_root ? 0 : 1] = system_program("apt-get");
-    argv.push_back(what);
-    return argv;
+std::string Install_Package_Program() { return TRV_INSTALL_PACKAGE_PROGRAM; }
+std::string Setup_Printer_Program() { return TRV_SETUP_PRINTER_PROGRAM; }
+
+std::vector<std::string> Package_Install_Argv(const std::string& name, bool as_root) {
+    return as_root_argv({system_program("apt-get"), "install", "-y", "--no-remove", name}, as_root);
+}
+
+std::vector<std::string> Package_Admit_Argv(const VerifiedFile& package, bool as_root) {
+    const char* kind = package.Digest().kind == DigestKind::Sha256 ? "--sha256" : "--md5";
+    return as_root_argv({Install_Package_Program(), kind, package.Digest().hex, package.Path()}, as_root);
+}
+
+InstallStatus Package_Admit_Status(int exit_code) {
+    switch (exit_code) {
+    case 0: return InstallStatus::Done;
+    case 3: return InstallStatus::Changed;
+    case 4: return InstallStatus::Refused;
+    default: return InstallStatus::Failed;
+    }
 }
 
 void Package_Launcher_Set(PackageLauncher launcher) { g_launcher = launcher; }
@@ -63,27 +87,22 @@ InstallStatus Package_Install(const VerifiedFile& package) {
     // apt-get takes a word as a file only when it starts with "/" or "./".
     const std::string& path = package.Path();
     if (path.empty() || path[0] != '/' || !ends_with(path, ".deb")) return InstallStatus::Refused;
+    if (package.Digest().kind == DigestKind::None) return InstallStatus::Refused;
     if (!package.StillMatches()) return InstallStatus::Changed;
-    return launch(path);
+    return Package_Admit_Status(run(Package_Admit_Argv(package, ::geteuid() == 0)));
 }
 
 InstallStatus Package_Install_Named(const std::string& name) {
     if (!Package_Name_Valid(name)) return InstallStatus::Refused;
-    return launch(name);
+    return run(Package_Install_Argv(name, ::geteuid() == 0)) == 0 ? InstallStatus::Done : InstallStatus::Failed;
 }
 
 InstallStatus Ghostscript_Install() { return Package_Install_Named("ghostscript"); }
 
-std::vector<std::string> Printer_Setup_Argv(bool as_root) {
-    std::vector<std::string> argv;
-    if (!as_root) argv.push_back(system_program("pkexec"));
-    argv.push_back(system_program("k3621-setup-printer"));
-    return argv;
-}
+std::vector<std::string> Printer_Setup_Argv(bool as_root) { return as_root_argv({Setup_Printer_Program()}, as_root); }
 
 InstallStatus Printer_Setup() {
-    const PackageLauncher launcher = g_launcher ? g_launcher : run_for_real;
-    return launcher(Printer_Setup_Argv(::geteuid() == 0)) == 0 ? InstallStatus::Done : InstallStatus::Failed;
+    return run(Printer_Setup_Argv(::geteuid() == 0)) == 0 ? InstallStatus::Done : InstallStatus::Failed;
 }
 
 std::string Update_Package_File() {
@@ -129,7 +148,7 @@ bool Update_Needed(const VerifiedFile& package) {
 
 InstallStatus Update_Install(const VerifiedFile& package) {
     const InstallStatus s = Package_Install(package);
-    if (s == InstallStatus::Done) (void)File_Replace_Atomic(record_path(package), package.Digest().hex, 0644, false);
+    if (s == InstallStatus::Done) (void)File_Replace_Atomic(record_path(package), package.Digest().hex, 0600, false);
     return s;
 }
 

@@ -226,7 +226,7 @@ TEST_F(Cups, TwentyJobsOfTwoUsersGiveTwentyNamedPrivateResults) {
         for (const std::string& f : expected[u]) {
             EXPECT_EQ(Pages(Work(who) + f), 1) << f;
             EXPECT_EQ(Owner(Work(who) + f), who.uid) << f;
-            EXPECT_EQ(Mode(Work(who) + f), 0644u) << f;  // the umask of login.defs, inside private folders
+            EXPECT_EQ(Mode(Work(who) + f), 0600u) << f;  // a root in the home folder is private throughout
         }
         EXPECT_EQ(Mode(UserFolder(who)), 0700u);
         EXPECT_EQ(Mode(Work(who)), 0700u);
@@ -467,8 +467,9 @@ TEST_F(Cups, TheJobGetsNothingOfThePrintServer) {
 }
 
 // A job that never ends is stopped at the installation's time limit with its
-// reason, nothing of it keeps running, and the next job converts.
-TEST_F(Cups, AJobOverTheTimeLimitIsStoppedAndTheNextConverts) {
+// reason, nothing of it keeps running, and the next job converts. A
+// cancelled job stops its conversion with it.
+TEST_F(Cups, AJobOverTheTimeLimitOrCancelledIsStoppedAndTheNextConverts) {
     const Account& a = users_[0];
     AddMachineSetting("PRINT_TIME_LIMIT=3");
     const int forever = Lp(a, File("loop.ps", "%!PS\n{} loop\n"), "Forever");
@@ -484,6 +485,25 @@ TEST_F(Cups, AJobOverTheTimeLimitIsStoppedAndTheNextConverts) {
     EXPECT_FALSE(trv::File_Exist(Work(a) + "Forever.PDF"));
     EXPECT_EQ(End_Of(after).state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(Pages(Work(a) + "After.PDF"), 1);
+
+    // With an hour to go, only the cancel can stop the conversion.
+    std::string settings;
+    ASSERT_TRUE(trv::File_Read_Bytes(EtcTrv() + "TRV_INSTALL.ini", settings));
+    settings.replace(settings.find("PRINT_TIME_LIMIT=3"), 18, "PRINT_TIME_LIMIT=3600");
+    ASSERT_EQ(trv::File_Write_All(EtcTrv() + "TRV_INSTALL.ini", settings), 0);
+    const int cancelled = Lp(a, File("loop2.ps", "%!PS\n{} loop\n"), "Cancelled");
+    ASSERT_GT(cancelled, 0);
+    for (int i = 0; i < 300 && Run({"pgrep", "-u", a.name, "gs"}) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(Run({"cancel", std::string(kPrinter) + "-" + std::to_string(cancelled)}), 0);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(End_Of(cancelled).state, IPP_JSTATE_CANCELED);
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = Run({"pgrep", "-u", a.name}) != 0;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gone) << Capture({"ps", "-u", a.name, "-o", "pid,args"});
 }
 
 // Ghostscript writes nowhere but the work folder: PostScript that opens a

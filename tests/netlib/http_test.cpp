@@ -172,10 +172,26 @@ TEST(HttpPost, DecodedControlCharactersCannotSplitTheRequest) {
 
 namespace {
 
-// The HTTPS server of tls_server.py with a certificate made for this run.
+// The HTTPS server of tls_server.py with a certificate made for this run
+// (for 127.0.0.1 and localhost); it notes each request in <d>/requests.log.
 struct TlsServer : trv_test::TlsScriptServer {
     explicit TlsServer(const trv_test::TempDir& d)
-        : TlsScriptServer(d, trv_test::SourceDir() + "tests/netlib/tls_server.py") {}
+        : TlsScriptServer(d, trv_test::SourceDir() + "tests/netlib/tls_server.py", {d / "requests.log"}),
+          log_(d / "requests.log") {}
+    [[nodiscard]] std::string Log() const { return read_file(log_); }
+
+private:
+    std::string log_;
+};
+
+// The messages the library reports, as the host's handler receives them.
+struct Messages {
+    Messages() { (void)M5102_VC_SetMessageHandler(take, this); }
+    ~Messages() { (void)M5102_VC_SetMessageHandler(nullptr, nullptr); }
+    static void take(const char* text, const char*, int32_t, void* self) {
+        static_cast<Messages*>(self)->texts.emplace_back(text);
+    }
+    std::vector<std::string> texts;
 };
 
 struct CaSetting {
@@ -204,4 +220,55 @@ TEST(Https, FetchedOverTlsOnlyWithATrustedCertificate) {
     EXPECT_STREQ(buf, "echo:a=1");
     ASSERT_EQ(WWW_FILE((base + "/f").c_str(), (d / "f.txt").c_str(), 0), 0);
     EXPECT_EQ(read_file(d / "f.txt"), "secure hello /f");
+}
+
+// An https address that redirects to plain http, or a post that a redirect
+// would carry to another server: nothing goes out, the call fails and says why.
+TEST(Https, RedirectsNeverLeaveHttpsNorCarryAPostElsewhere) {
+    trv_test::TempDir d;
+    TlsServer server(d);
+    ASSERT_GT(server.Port(), 0);
+    CaSetting ca(server.CaFile());
+    LoopbackHttp clear([](const HttpRequest&) { return HttpReply{200, "clear text"}; });
+    const std::string port = std::to_string(server.Port());
+    const std::string base = "https://127.0.0.1:" + port, other = "https://localhost:" + port;
+    auto moved = [&](int code, const std::string& to) { return base + "/redirect/" + std::to_string(code) + "?" + to; };
+    char buf[128] = "unchanged";
+    Messages said;
+
+    EXPECT_EQ(WWW_GET(moved(302, clear.Url("/page")).c_str(), buf, sizeof buf), -1);
+    EXPECT_EQ(WWW_FILE(moved(307, clear.Url("/package.deb")).c_str(), (d / "package.deb").c_str(), 0), -1);
+    EXPECT_FALSE(exists(d / "package.deb"));
+    const std::string login = "BODY2X=user-and-password";
+    EXPECT_EQ(WWW_POST(moved(307, clear.Url("/login2")).c_str(), login.c_str(), buf, sizeof buf), kPostSendFailed);
+    EXPECT_EQ(WWW_POST(moved(308, other + "/login2").c_str(), login.c_str(), buf, sizeof buf), kPostSendFailed);
+    EXPECT_STREQ(buf, "unchanged");
+    EXPECT_TRUE(clear.Requests().empty()) << "nothing was sent in clear";
+    EXPECT_EQ(server.Log().find("POST /login2"), std::string::npos) << "the body went to no other server:\n" << server.Log();
+    ASSERT_EQ(said.texts.size(), 4u);
+    EXPECT_NE(said.texts[0].find(clear.Url("/page")), std::string::npos) << said.texts[0];
+    EXPECT_NE(said.texts[3].find(other + "/login2"), std::string::npos) << said.texts[3];
+
+    // What stays allowed: https to https elsewhere for a GET, a post sent again
+    // to its own server, a post that a 303 turns into a GET without its body.
+    ASSERT_EQ(WWW_GET(moved(301, other + "/y").c_str(), buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "secure hello /y");
+    ASSERT_EQ(WWW_POST(moved(307, "/again").c_str(), "a=1", buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "echo:a=1");
+    ASSERT_EQ(WWW_POST(moved(303, other + "/after").c_str(), "secret=1", buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "secure hello /after");
+    EXPECT_NE(server.Log().find("localhost:" + port + " GET /after \n"), std::string::npos) << server.Log();
+    ASSERT_EQ(WWW_FILE(moved(302, base + "/f").c_str(), (d / "f.txt").c_str(), 0), 0);
+    EXPECT_EQ(read_file(d / "f.txt"), "secure hello /f") << "a redirect's own page is not kept";
+    EXPECT_EQ(said.texts.size(), 4u);
+
+    // Plain http may move up to https, and from there never back down.
+    LoopbackHttp up([&](const HttpRequest& r) {
+        const std::string to = r.target() == "/up" ? base + "/z" : moved(302, clear.Url("/down"));
+        return HttpReply{302, "", "Location: " + to + "\r\n"};
+    });
+    ASSERT_EQ(WWW_GET(up.Url("/up").c_str(), buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "secure hello /z");
+    EXPECT_EQ(WWW_GET(up.Url("/up-and-down").c_str(), buf, sizeof buf), -1);
+    EXPECT_TRUE(clear.Requests().empty());
 }

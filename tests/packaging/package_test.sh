@@ -38,7 +38,8 @@ for f in usr/share/man/man1/K3621.1.gz usr/share/man/man1/K3614.1.gz usr/share/m
          usr/share/man/man1/m5133.1.gz usr/share/man/man1/jconv.1.gz usr/share/man/man1/ConcatPDF.1.gz \
          usr/share/man/man1/DecryptPDF.1.gz usr/lib/cups/filter/k3621-texttopdf usr/bin/K3614 usr/share/applications/K3621.desktop \
          usr/share/applications/K3614.desktop usr/share/icons/hicolor/scalable/apps/k3621.svg \
-         usr/share/doc/trv-suite/copyright usr/bin/K3621 usr/bin/k3621-setup-printer; do
+         usr/share/doc/trv-suite/copyright usr/bin/K3621 usr/bin/k3621-setup-printer \
+         usr/libexec/trv/trv-install-package; do
   grep -q " \./$f\( -> .*\)\{0,1\}$" "$work/contents.txt" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -210,15 +210,19 @@ void close_above_stderr() {
 
 void on_term(int) { g_cancelled = 1; }
 
+// True once `pid` has ended; it stays unreaped.
+bool has_ended(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 // Ends the conversion's whole process group (K3621 and whatever it
 // started): asked first, then forced. `pid` must not be reaped yet, so
 // that its group id cannot be taken by another process meanwhile.
 void stop_group(pid_t pid) {
     ::kill(-pid, SIGTERM);
     for (int i = 0; i < 40; ++i) {
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
-            break;
+        if (has_ended(pid)) break;
         ::usleep(50000);
     }
     ::kill(-pid, SIGKILL);
@@ -234,16 +238,11 @@ void reap_leftovers() {
     }
 }
 
-struct Outcome {
-    bool converted = false;
-    std::string reason;
-};
-
-// Runs K3621 with the job on standard input as a process group of its own,
-// under the processor-time limit, and passes its output on line by line
-// (JobOutput) until it ends, the time limit is reached or the job is
-// cancelled.
-Outcome run_converter(const std::string& converter, const std::vector<std::string>& env, int limit) {
+// Starts K3621 with the job on standard input as a process group of its
+// own, under the processor-time limit, its output and error into a pipe
+// whose read end is `out_fd`. The child's id, or -1 with `reason`.
+pid_t start_converter(const std::string& converter, const std::vector<std::string>& env, int limit, int& out_fd,
+                      std::string& reason) {
     std::vector<std::string> env_store = env;
     std::vector<char*> envp;
     for (auto& e : env_store) envp.push_back(e.data());
@@ -251,17 +250,17 @@ Outcome run_converter(const std::string& converter, const std::vector<std::strin
     std::string arg0 = converter;
     char* child_argv[] = {arg0.data(), nullptr};
 
-    // What K3621 starts comes back to this process when K3621 ends, so that
-    // nothing of the job is left behind unreaped.
-    (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
     int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return {false, std::string("no pipe for K3621: ") + std::strerror(errno)};
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        reason = std::string("no pipe for K3621: ") + std::strerror(errno);
+        return -1;
+    }
     const pid_t pid = ::fork();
     if (pid < 0) {
-        const int e = errno;
+        reason = std::string("K3621 cannot be started: ") + std::strerror(errno);
         ::close(out[0]);
         ::close(out[1]);
-        return {false, std::string("K3621 cannot be started: ") + std::strerror(e)};
+        return -1;
     }
     if (pid == 0) {
         ::setpgid(0, 0);
@@ -278,66 +277,75 @@ Outcome run_converter(const std::string& converter, const std::vector<std::strin
     }
     ::close(out[1]);
     ::setpgid(pid, pid);  // as the child does, so that the group exists whoever runs first
+    out_fd = out[0];
+    return pid;
+}
 
-    trv::JobOutput output([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+enum class Ending { Ended, TimedOut, Cancelled };
+
+// Passes what arrives on `fd` to `output` until K3621 (`pid`, left
+// unreaped) has ended and its output is read, the limit has passed or the
+// job is cancelled. Something K3621 started that still holds the pipe a
+// second after K3621's end is not waited for.
+Ending relay_output(int fd, pid_t pid, int limit, trv::JobOutput& output) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
-    bool ended = false, eof = false, timed_out = false, cancelled = false;
+    bool ended = false, eof = false;
     std::chrono::steady_clock::time_point ended_at;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        if (g_cancelled) {
-            cancelled = true;
-            break;
-        }
-        if (now >= deadline) {
-            timed_out = true;
-            break;
-        }
-        // Done once K3621 has ended and its output is read, or when
-        // something it started still holds the pipe a second later.
-        if (ended && (eof || now - ended_at > std::chrono::seconds(1))) break;
+        if (g_cancelled) return Ending::Cancelled;
+        if (now >= deadline) return Ending::TimedOut;
+        if (ended && (eof || now - ended_at > std::chrono::seconds(1))) return Ending::Ended;
         const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         if (::poll(&p, eof ? 0 : 1, static_cast<int>(std::min<long long>(left, eof ? 10 : 200))) > 0) {
             char buf[4096];
-            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0) output.Feed(buf, static_cast<std::size_t>(n));
             else if (n == 0 || (errno != EINTR && errno != EAGAIN)) eof = true;
         }
-        siginfo_t info{};
-        if (!ended && ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == pid) {
+        if (!ended && has_ended(pid)) {
             ended = true;
             ended_at = std::chrono::steady_clock::now();
         }
     }
+}
+
+// Why the job failed; "" when it was converted.
+std::string failure_of(Ending ending, int status, int limit, const trv::JobOutput& output) {
+    const std::string setting = std::string(" (") + kSetPrintTimeLimit + ") and was stopped";
+    if (ending == Ending::Cancelled) return "the job was cancelled";
+    if (ending == Ending::TimedOut)
+        return "the conversion took longer than the time limit of " + std::to_string(limit) + " seconds" + setting;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        return "the conversion used more than " + std::to_string(limit) + " seconds of processor time" + setting;
+    if (!output.Reason().empty()) return output.Reason();
+    return WIFEXITED(status) ? "K3621 ended with status " + std::to_string(WEXITSTATUS(status))
+                             : "K3621 was ended by signal " + std::to_string(WTERMSIG(status));
+}
+
+// Runs K3621 for the job and passes its output on line by line (JobOutput):
+// why it failed, "" when the job was converted. Nothing it started outlives
+// it: its process group is ended, and what K3621 leaves comes back to this
+// process (a subreaper) to be reaped.
+std::string run_converter(const std::string& converter, const std::vector<std::string>& env, int limit) {
+    (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    int fd = -1;
+    std::string reason;
+    const pid_t pid = start_converter(converter, env, limit, fd, reason);
+    if (pid < 0) return reason;
+    trv::JobOutput output([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    const Ending ending = relay_output(fd, pid, limit, output);
     output.Finish();
-    ::close(out[0]);
-    if (timed_out || cancelled) stop_group(pid);
-    else ::kill(-pid, SIGKILL);  // nothing of the job outlives it
+    ::close(fd);
+    if (ending == Ending::Ended) ::kill(-pid, SIGKILL);
+    else stop_group(pid);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     reap_leftovers();
-
-    Outcome o;
-    if (cancelled) {
-        o.reason = "the job was cancelled";
-    } else if (timed_out) {
-        o.reason = "the conversion took longer than the time limit of " + std::to_string(limit) + " seconds (" +
-                   kSetPrintTimeLimit + ") and was stopped";
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        o.converted = true;
-    } else if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
-        o.reason = "the conversion used more than " + std::to_string(limit) + " seconds of processor time (" +
-                   kSetPrintTimeLimit + ") and was stopped";
-    } else if (!output.Reason().empty()) {
-        o.reason = output.Reason();
-    } else {
-        o.reason = WIFEXITED(status) ? "K3621 ended with status " + std::to_string(WEXITSTATUS(status))
-                                     : "K3621 was ended by signal " + std::to_string(WTERMSIG(status));
-    }
-    return o;
+    return failure_of(ending, status, limit, output);
 }
 
 } // namespace
@@ -381,8 +389,8 @@ int main(int argc, char** argv) {
     if (!pw) return failed_code();
 
     std::fprintf(stderr, "INFO: job %s: converting for %s\n", job.id.c_str(), pw->pw_name);
-    const Outcome o = run_converter(converter, converter_env(pw, job), limit);
-    if (o.converted) return kBackendOk;
-    std::fprintf(stderr, "ERROR: job %s failed: %s\n", job.id.c_str(), o.reason.c_str());
+    const std::string failure = run_converter(converter, converter_env(pw, job), limit);
+    if (failure.empty()) return kBackendOk;
+    std::fprintf(stderr, "ERROR: job %s failed: %s\n", job.id.c_str(), failure.c_str());
     return failed_code();
 }

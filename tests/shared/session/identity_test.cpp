@@ -3,7 +3,10 @@
 #include "shared/session/identity.h"
 #include "tests/shared/shared_env.h"
 
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace trv;
 
@@ -121,7 +124,8 @@ TEST_F(Ident, AMissingIdIsLoggedOncePerUser) {
     EXPECT_EQ(log.find("Trv_uid_get"), log.rfind("Trv_uid_get"));
 }
 
-// The user's folder is created for the user alone; an existing folder keeps its mode.
+// The user's folder is created for the user alone; an existing one is taken
+// only when it is the user's and nobody else can write it, and is tightened.
 TEST_F(Ident, PrivateFoldersAreTheUsersAlone) {
     const std::string parent = dir / "a/b", mine = parent + "/user";
     ASSERT_EQ(Dir_Make_Private(mine + "/"), 0);
@@ -130,10 +134,79 @@ TEST_F(Ident, PrivateFoldersAreTheUsersAlone) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(parent.c_str(), &st), 0);
     EXPECT_NE(st.st_mode & 0777, 0700u);  // parents as usual: a shared root stays usable by others
-    ASSERT_EQ(::chmod(mine.c_str(), 0750), 0);
+    ASSERT_EQ(::chmod(mine.c_str(), 0755), 0);
     ASSERT_EQ(Dir_Make_Private(mine), 0);
     ASSERT_EQ(::stat(mine.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0750u);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "an existing folder of the user's is tightened";
+}
+
+// What another account could have planted where the private folder goes is
+// refused, with the reason, and nothing is created through it.
+TEST_F(Ident, PlantedFoldersAreRefused) {
+    const std::string elsewhere = dir / "elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (dir / "link").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir / "open").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((dir / "open").c_str(), 0777), 0);
     Put(dir / "file", "x");
-    EXPECT_NE(Dir_Make_Private(dir / "file/sub"), 0);  // a file where a folder should be
+    struct Case {
+        std::string folder;
+        int error;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {dir / "link", ELOOP, "symbolic link"},
+        {dir / "link/", ELOOP, "symbolic link"},
+        {dir / "open", EPERM, "other users"},
+        {dir / "file", ENOTDIR, "not a folder"},
+        {dir / "file/sub", ENOTDIR, ""},
+    };
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkdir((dir / "theirs").c_str(), 0700), 0);
+        ASSERT_EQ(::chown((dir / "theirs").c_str(), 4242, 4242), 0);
+        cases.push_back({dir / "theirs", EPERM, "another user"});
+    }
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(Dir_Make_Private(c.folder, &why), c.error) << c.folder;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.folder << ": " << why;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing made behind the link";
+
+    // The registration form saves nothing into a planted user folder.
+    Root_Init();
+    std::filesystem::create_directories(Trv_Folders().users);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), Trv_Folders().user.substr(0, Trv_Folders().user.size() - 1).c_str()), 0);
+    Identity f;
+    f.id = "001";
+    EXPECT_NE(Uid_Save_Ini(f), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_NE(ErrLog().find("symbolic link"), std::string::npos) << ErrLog();
+}
+
+// Identity, settings and records are their user's alone whatever the umask;
+// a file that had wider rights loses them when it is next written.
+TEST_F(Ident, SecretsAreWrittenForTheirOwnerAlone) {
+    const mode_t old = ::umask(022);
+    Root_Init();
+    Identity f;
+    f.id = "001";
+    f.wf_pwd = "board password";
+    ASSERT_EQ(Uid_Save_Ini(f), 0);
+    const std::string rec = Trv_Folders().user + "MAIL.ID", buf = Trv_Folders().user + "K3621.ini";
+    ASSERT_EQ(::close(::open(rec.c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ(::chmod(rec.c_str(), 0644), 0);
+    int append = 0;
+    EXPECT_EQ(FileSave_Rec(rec, "record", 1, 16, append), 1);
+    EXPECT_EQ(FileSave_BUF("settings", buf), 0);
+    EXPECT_EQ(FileSave_Add("line", Trv_Folders().user + "list.txt"), 0);
+    ::umask(old);
+    for (const std::string& file : {Uid_Path(), rec, buf, Trv_Folders().user + "list.txt"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(Trv_Folders().user.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

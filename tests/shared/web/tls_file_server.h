@@ -25,11 +25,18 @@ public:
         std::ofstream(root_ + "/digest/" + name, std::ios::binary) << digest_page;
     }
 
+    // Moves the file (and, with `digest_too`, its digest page) to the same path under `base`.
+    void Move(const std::string& name, const std::string& base, bool digest_too) const {
+        std::ofstream(root_ + "/moved/" + name, std::ios::binary) << base;
+        if (digest_too) std::ofstream(root_ + "/moved/" + name + ".digest", std::ios::binary) << base;
+    }
+
 private:
     static std::string Site(const TempDir& d) {
         const std::string root = d / "site";
         std::filesystem::create_directories(root + "/exe");
         std::filesystem::create_directories(root + "/digest");
+        std::filesystem::create_directories(root + "/moved");
         return root;
     }
 

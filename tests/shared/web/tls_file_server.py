@@ -3,7 +3,10 @@
 Usage: tls_file_server.py CERT KEY ROOT. Prints its port on the first line
 once it listens. GET /exe/<name> answers ROOT/exe/<name>; GET of the digest
 page /cgi-bin/file.cgi/md5?./../exe/<name> answers the text of
-ROOT/digest/<name> between <BODY> markers ("NG;" when there is none)."""
+ROOT/digest/<name> between <BODY> markers ("NG;" when there is none).
+When ROOT/moved/<name> (or ROOT/moved/<name>.digest for the digest page)
+holds an address, that request answers 307 to the address followed by the
+request's own path."""
 import http.server
 import os
 import ssl
@@ -16,8 +19,10 @@ DIGEST = "/cgi-bin/file.cgi/md5?./../exe/"
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
-    def _answer(self, status, body):
+    def _answer(self, status, body, location=None):
         self.send_response(status)
+        if location:
+            self.send_header("Location", location)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Connection", "close")
         self.end_headers()
@@ -33,6 +38,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         if self.path.startswith(DIGEST):
+            moved = self._file("moved", self.path[len(DIGEST):] + ".digest")
+        else:
+            moved = self._file("moved", self.path[len("/exe/"):]) if self.path.startswith("/exe/") else None
+        if moved is not None:
+            self._answer(307, b"moved", moved.decode().strip() + self.path)
+        elif self.path.startswith(DIGEST):
             text = self._file("digest", self.path[len(DIGEST):])
             self._answer(200, b"<BODY>" + (text if text is not None else b"NG;") + b"</BODY>")
         elif self.path.startswith("/exe/"):

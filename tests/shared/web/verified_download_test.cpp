@@ -213,3 +213,26 @@ TEST(VerifiedDownload, OverHttpsOnlyWithATrustedCertificate) {
     EXPECT_EQ(Download_Verified(server.Url("forged.bin"), out / "forged.bin", 0).status, DownloadStatus::Mismatch);
     EXPECT_FALSE(std::filesystem::exists(out / "forged.bin"));
 }
+
+// A download server that redirects to plain http: the digest and the file
+// are never fetched in clear, and nothing is kept.
+TEST(VerifiedDownload, ARedirectToPlainHttpIsNotFollowed) {
+    trv_test::TempDir d, out;
+    trv_test::TlsFileServer server(d);
+    ASSERT_GT(server.Port(), 0);
+    SupportServer clear;
+    clear.files = {{"app.bin", kBytes}, {"pkg.bin", kBytes}};
+    clear.digests = {{"app.bin", std::string("SHA256=") + kSha + ";"}, {"pkg.bin", std::string("SHA256=") + kSha + ";"}};
+    server.Publish("app.bin", kBytes, std::string("SHA256=") + kSha + ";");
+    server.Publish("pkg.bin", kBytes, std::string("SHA256=") + kSha + ";");
+    server.Move("app.bin", "http://" + clear.Host(), true);
+    server.Move("pkg.bin", "http://" + clear.Host(), false);
+    trv_test::ScopedEnv env;
+    env.Set("TRV_HTTP_CA_FILE", server.CaFile());
+
+    EXPECT_EQ(Download_Verified(server.Url("app.bin"), out / "app.bin", 0).status, DownloadStatus::NoDigest);
+    EXPECT_EQ(Download_Verified(server.Url("pkg.bin"), out / "pkg.bin", 0).status, DownloadStatus::Failed)
+        << "the digest came over https, the file would not have";
+    EXPECT_TRUE(clear.http.Requests().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(out.str()));
+}
