@@ -1,5 +1,6 @@
 #include "converter/mail_start.h"
 
+#include "shared/base/program_names.h"
 #include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
@@ -36,7 +37,7 @@ int start_reaped(const std::vector<std::string>& argv) {
 
 } // namespace
 
-std::string Mail_Program() { return Exe_Folder() + "K3614"; }
+std::string Mail_Program() { return Exe_Folder() + kProgramMailer; }
 
 std::string Mail_Job_Line(const std::string& to, const std::string& subject, const std::string& body,
                           const std::string& attachment, const std::string& dialog, const std::string& cc,
@@ -59,7 +60,7 @@ int Start_K3614(const std::string& to, const std::string& subject, const std::st
 
 int Start_K3614_Settings() {
     std::string program = Mail_Program();
-    if (!File_Exist(program)) program = Which("K3614");
+    if (!File_Exist(program)) program = Which(kProgramMailer);
     if (program.empty()) return 0;
     return start_reaped({program});
 }

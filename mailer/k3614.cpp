@@ -4,6 +4,7 @@
 #include "mailer/bsmtp_settings.h"
 #include "mailer/mail_client.h"
 #include "mailer/mail_text.h"
+#include "shared/base/program_names.h"
 #include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
@@ -75,7 +76,7 @@ int Mail_Job_Send(const MailJob& job, const MailProgramSettings& s) {
 }
 
 int K3614_Main(int argc, char** argv) {
-    Program_Name_Set("K3614");
+    Program_Name_Set(kProgramMailer);
     // Where the SMTP module's Outlook option hands its mail.
     Bsmtp_Outlook_Set([](const std::string& to, const std::string& cc, const std::string& bcc,
                          const std::string& subject, const std::string& body, const std::string& files) {

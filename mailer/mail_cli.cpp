@@ -5,6 +5,7 @@
 #include "mailer/bsmtp_settings.h"
 #include "mailer/bsmtp_spool.h"
 #include "mailer/mail_text.h"
+#include "shared/base/program_names.h"
 #include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 
@@ -130,7 +131,7 @@ bool Mail_Cli_Wanted(int argc, char** argv) {
 
 int Mail_Cli_Run(const std::vector<std::string>& args, std::istream* body_in, std::ostream& out,
                  std::ostream& err) {
-    Program_Name_Set("K3614");
+    Program_Name_Set(kProgramMailer);
     if (args.empty()) {
         err << kUsage;
         return 2;

@@ -32,10 +32,12 @@ TEST(SessionMessage, RoundTripAndRefusals) {
 }
 
 TEST(SessionSocket, PathFromTheRuntimeFolderElseRunUser) {
+    const std::string kept = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
     ::setenv("XDG_RUNTIME_DIR", "/tmp/rt", 1);
     EXPECT_EQ(trv::Session_SocketPath(), "/tmp/rt/K3621.sock");
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(trv::Session_SocketPath(), "/run/user/" + std::to_string(::getuid()) + "/K3621.sock");
+    if (!kept.empty()) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
 }
 
 TEST(SessionSocket, ListenSendAcceptAndNoSecondListener) {
