@@ -1,11 +1,11 @@
 #include "mailer/mail_transfer.h"
 
+#include "mailer/curl_library.h"
 #include "mailer/mail_address.h"
 #include "mailer/mail_compose.h"
 #include "mailer/mail_text.h"
 #include "shared/base/install_settings.h"
 
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -64,22 +64,25 @@ size_t Header_Cb(char* buf, size_t size, size_t n, void* user) {
 
 size_t Discard_Cb(char*, size_t size, size_t n, void*) { return size * n; }
 
+// The loaded library; every call below comes after Curl_New has given a handle.
+const CurlLibrary& Curl() { return *Curl_Library(); }
+
 void Common_Options(CURL* c, char* errbuf) {
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kMailConnectTimeout);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kMailStallTimeout);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kMailConnectTimeout);
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kMailStallTimeout);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(c, CURLOPT_PROXY, "");
     std::string ca = Ca_File();
-    if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+    if (!ca.empty()) Curl().easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
 }
 
 std::string Error_Text(CURLcode rc, const char* errbuf, const std::string& last_reply,
                        const std::string& password) {
-    std::string text = curl_easy_strerror(rc);
+    std::string text = Curl().easy_strerror(rc);
     if (errbuf[0] && text != errbuf) text += ": " + std::string(errbuf);
     // The server's own words say why it refused.
     if (!last_reply.empty() && last_reply[0] >= '4' && last_reply[0] <= '5') text += " (" + last_reply + ")";
@@ -91,13 +94,9 @@ std::string Error_Text(CURLcode rc, const char* errbuf, const std::string& last_
     return text;
 }
 
-struct Curl_Global {
-    Curl_Global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
 CURL* Curl_New() {
-    static Curl_Global once;
-    return curl_easy_init();
+    const CurlLibrary* lib = Curl_Library();
+    return lib ? lib->easy_init() : nullptr;
 }
 
 } // namespace
@@ -223,31 +222,31 @@ CURLcode Transfer(const Endpoint& e, const Login& login, const std::vector<std::
     char errbuf[CURL_ERROR_SIZE] = {0};
     Common_Options(c, errbuf);
     std::string url = (e.port == "465" ? "smtps://" : "smtp://") + e.host + ":" + e.port;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, Tls_Use(!login.user.empty()));
+    Curl().easy_setopt(c, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(c, CURLOPT_USE_SSL, Tls_Use(!login.user.empty()));
     std::string mail_from = "<" + login.from_address + ">";
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mail_from.c_str());
+    Curl().easy_setopt(c, CURLOPT_MAIL_FROM, mail_from.c_str());
     curl_slist* rcpt = nullptr;
-    for (const std::string& a : envelope) rcpt = curl_slist_append(rcpt, ("<" + a + ">").c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+    for (const std::string& a : envelope) rcpt = Curl().slist_append(rcpt, ("<" + a + ">").c_str());
+    Curl().easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
     // One refused recipient does not stop the mail to the others.
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+    Curl().easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
     if (!login.user.empty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, login.user.c_str());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, login.password.c_str());
+        Curl().easy_setopt(c, CURLOPT_USERNAME, login.user.c_str());
+        Curl().easy_setopt(c, CURLOPT_PASSWORD, login.password.c_str());
     }
     Upload up{&message};
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, Read_Cb);
-    curl_easy_setopt(c, CURLOPT_READDATA, &up);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug_Cb);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogue);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    CURLcode rc = curl_easy_perform(c);
+    Curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(c, CURLOPT_READFUNCTION, Read_Cb);
+    Curl().easy_setopt(c, CURLOPT_READDATA, &up);
+    Curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    Curl().easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug_Cb);
+    Curl().easy_setopt(c, CURLOPT_DEBUGDATA, &dialogue);
+    Curl().easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    CURLcode rc = Curl().easy_perform(c);
     if (rc != CURLE_OK) error_text = Error_Text(rc, errbuf, dialogue.last_answer, login.password);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(c);
+    Curl().slist_free_all(rcpt);
+    Curl().easy_cleanup(c);
     return rc;
 }
 
@@ -338,20 +337,20 @@ std::optional<std::vector<std::string>> RcvMail(const std::string& host, const s
     char errbuf[CURL_ERROR_SIZE] = {0};
     Common_Options(c, errbuf);
     std::string url = "pop3://" + host + "/";
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, Tls_Use(true));
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.c_str());
+    Curl().easy_setopt(c, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(c, CURLOPT_USE_SSL, Tls_Use(true));
+    Curl().easy_setopt(c, CURLOPT_USERNAME, user.c_str());
+    Curl().easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
+    Curl().easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.c_str());
     // Without NOBODY a custom command waits for a listing that never comes.
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, kMailConnectTimeout + kMailStallTimeout);
+    Curl().easy_setopt(c, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(c, CURLOPT_TIMEOUT, kMailConnectTimeout + kMailStallTimeout);
     std::vector<std::string> lines;
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Header_Cb);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &lines);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard_Cb);
-    CURLcode rc = curl_easy_perform(c);
-    curl_easy_cleanup(c);
+    Curl().easy_setopt(c, CURLOPT_HEADERFUNCTION, Header_Cb);
+    Curl().easy_setopt(c, CURLOPT_HEADERDATA, &lines);
+    Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard_Cb);
+    CURLcode rc = Curl().easy_perform(c);
+    Curl().easy_cleanup(c);
     if (rc != CURLE_OK) return std::nullopt;
     return lines;
 }

@@ -62,7 +62,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text jobs are set in a Japanese font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "ghostscript, cups, cups-client, cups-filters, libtiff-tools, qpdf, xdg-utils, fonts-ipafont-gothic | fonts-japanese-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec")
+# The desktop keyring's client library is loaded only when a password is kept
+# there; without it passwords stay enciphered in the settings files.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, libsecret-1-0")
 # Staged with DESTDIR: install rules with absolute paths (the CUPS backend,
 # the command link) land inside the package, never on the building machine.
 set(CPACK_SET_DESTDIR ON)

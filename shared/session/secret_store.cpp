@@ -7,12 +7,54 @@
 #include "shared/runtime/ui.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <type_traits>
 #include <libsecret/secret.h>
 #include <vector>
 
 namespace trv {
 
 namespace {
+
+// The secret service's client library is loaded at the first question to it,
+// so a program that never meets a password kept there (a print job, a mail
+// read from the command line) never loads it and its GLib stack. Without the
+// library the service counts as not running and the enciphered form applies.
+struct SecretApi {
+    decltype(&g_error_free) error_free = nullptr;
+    decltype(&g_bus_get_sync) bus_get_sync = nullptr;
+    decltype(&g_dbus_connection_call_sync) call_sync = nullptr;
+    decltype(&g_variant_new) variant_new = nullptr;
+    decltype(&g_variant_get) variant_get = nullptr;
+    decltype(&g_variant_unref) variant_unref = nullptr;
+    decltype(&g_object_unref) object_unref = nullptr;
+    decltype(&secret_password_store_sync) store_sync = nullptr;
+    decltype(&secret_password_lookup_sync) lookup_sync = nullptr;
+    decltype(&secret_password_clear_sync) clear_sync = nullptr;
+    decltype(&secret_password_free) password_free = nullptr;
+};
+
+const SecretApi* api() {
+    static const SecretApi* loaded = []() -> const SecretApi* {
+        void* h = ::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return nullptr;
+        static SecretApi a;
+        const auto get = [h](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(h, name));
+            return fn != nullptr;
+        };
+        const bool all = get(a.error_free, "g_error_free") && get(a.bus_get_sync, "g_bus_get_sync") &&
+                         get(a.call_sync, "g_dbus_connection_call_sync") && get(a.variant_new, "g_variant_new") &&
+                         get(a.variant_get, "g_variant_get") && get(a.variant_unref, "g_variant_unref") &&
+                         get(a.object_unref, "g_object_unref") &&
+                         get(a.store_sync, "secret_password_store_sync") &&
+                         get(a.lookup_sync, "secret_password_lookup_sync") &&
+                         get(a.clear_sync, "secret_password_clear_sync") &&
+                         get(a.password_free, "secret_password_free");
+        return all ? &a : nullptr;
+    }();
+    return loaded;
+}
 
 const SecretSchema* schema() {
     static const SecretSchema s = [] {
@@ -35,7 +77,7 @@ const char* label(SecretKind k) {
 // Drops an error libsecret reported; true when there was one.
 bool failed(GError*& e) {
     if (!e) return false;
-    g_error_free(e);
+    api()->error_free(e);
     e = nullptr;
     return true;
 }
@@ -46,30 +88,31 @@ bool Secret_Service_Running() {
     // Without a session bus address GLib would try to start a bus of its own.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus) return false;
+    const SecretApi* s = api();
+    if (!s) return false;
     GError* e = nullptr;
-    GDBusConnection* c = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+    GDBusConnection* c = s->bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e);
     if (!c) {
         failed(e);
         return false;
     }
-    GVariant* r = g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                              "org.freedesktop.DBus", "NameHasOwner",
-                                              g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
-                                              G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &e);
+    GVariant* r = s->call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "NameHasOwner", s->variant_new("(s)", "org.freedesktop.secrets"),
+                               reinterpret_cast<const GVariantType*>("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &e);
     gboolean owned = FALSE;
     if (r) {
-        g_variant_get(r, "(b)", &owned);
-        g_variant_unref(r);
+        s->variant_get(r, "(b)", &owned);
+        s->variant_unref(r);
     }
     failed(e);
-    g_object_unref(c);
+    s->object_unref(c);
     return owned != FALSE;
 }
 
 bool Secret_Save(SecretKind kind, const std::string& account, const std::string& password) {
     if (!Secret_Service_Running()) return false;
     GError* e = nullptr;
-    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label(kind), password.c_str(),
+    const gboolean ok = api()->store_sync(schema(), SECRET_COLLECTION_DEFAULT, label(kind), password.c_str(),
                                                    nullptr, &e, "kind", kind_name(kind), "account", account.c_str(),
                                                    nullptr);
     return !failed(e) && ok;
@@ -78,21 +121,21 @@ bool Secret_Save(SecretKind kind, const std::string& account, const std::string&
 std::optional<std::string> Secret_Find(SecretKind kind, const std::string& account) {
     if (!Secret_Service_Running()) return std::nullopt;
     GError* e = nullptr;
-    gchar* p = secret_password_lookup_sync(schema(), nullptr, &e, "kind", kind_name(kind), "account", account.c_str(),
+    gchar* p = api()->lookup_sync(schema(), nullptr, &e, "kind", kind_name(kind), "account", account.c_str(),
                                            nullptr);
     if (failed(e) || !p) {
-        if (p) secret_password_free(p);
+        if (p) api()->password_free(p);
         return std::nullopt;
     }
     std::string out = p;
-    secret_password_free(p);
+    api()->password_free(p);
     return out;
 }
 
 void Secret_Forget(SecretKind kind, const std::string& account) {
     if (!Secret_Service_Running()) return;
     GError* e = nullptr;
-    (void)secret_password_clear_sync(schema(), nullptr, &e, "kind", kind_name(kind), "account", account.c_str(),
+    (void)api()->clear_sync(schema(), nullptr, &e, "kind", kind_name(kind), "account", account.c_str(),
                                      nullptr);
     failed(e);
 }
