@@ -6,32 +6,24 @@
 #include "shared/platform/process.h"
 #include "shared/runtime/log.h"
 
-#include <cerrno>
 #include <cstring>
-#include <sys/wait.h>
-#include <thread>
 
 namespace trv {
 
 namespace {
 
 // The mail sender runs on after it was started (it shows its own windows);
-// its end is collected by a thread that waits for it alone, so that no
-// finished child stays behind as long as this program lives.
+// its end is collected, so that no finished child stays behind as long as
+// this program lives.
 int start_reaped(const std::vector<std::string>& argv) {
     ProcessOptions opt;
     opt.wait = false;
+    opt.reap = true;
     const ProcessResult r = Process_Run(argv, opt);
     if (!r.started) {
         Log_Err("Start_K3614 " + argv[0] + ": " + std::strerror(r.error));
         return 0;
     }
-    const pid_t pid = r.pid;
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
     return r.pid;
 }
 

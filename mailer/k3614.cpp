@@ -28,6 +28,7 @@ int Send_Exe(const MailJob& job, const MailProgramSettings& s) {
     if (Mail_File_Exists(s.program)) {
         ProcessOptions opt;
         opt.wait = false;
+        opt.reap = true;
         if (Process_Run({s.program, job.attachment}, opt).started) return 0;
     }
     Msg_Box("ERR=" + s.program);

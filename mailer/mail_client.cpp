@@ -177,6 +177,7 @@ int Client_Deliver(const std::string& client, const ClientMail& m) {
     if (int r = Files_Present(m)) return r;
     ProcessOptions opt;
     opt.wait = false;  // a client started for the mail stays open with its window
+    opt.reap = true;
     const std::vector<std::string> argv = Client_Takes_Compose(client) ? Compose_Argv(client, m) : Mailto_Argv(client, m);
     return Process_Run(argv, opt).started ? kMapiSuccess : kMapiFailure;
 }

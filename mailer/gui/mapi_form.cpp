@@ -137,6 +137,7 @@ void MAPI::build_option_rows(QGridLayout* grid, int& r) {
         if (!File_Exist(program)) return;
         ProcessOptions opt;
         opt.wait = false;
+        opt.reap = true;
         (void)Process_Run({program}, opt);
     });
 

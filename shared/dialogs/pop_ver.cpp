@@ -80,6 +80,7 @@ void restart_for_real(const std::string& exe) {
     for (int i = 1; i < args.size(); ++i) argv.push_back(args[i].toStdString());
     ProcessOptions o;
     o.wait = false;
+    o.reap = true;
     (void)Process_Run(argv, o);
     QCoreApplication::exit(0);
 }

@@ -229,6 +229,7 @@ std::string Desktop_FileUrl(const std::string& path) { return "file://" + url_es
 int Desktop_Open(const std::string& target) {
     ProcessOptions opt;
     opt.wait = false;
+    opt.reap = true;
     return Process_Run({"xdg-open", target}, opt).started ? 1 : 0;
 }
 

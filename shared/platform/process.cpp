@@ -157,7 +157,10 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
     }
     r.started = true;
     r.pid = pid;
-    if (!opt.wait) return r;
+    if (!opt.wait) {
+        if (opt.reap) Process_Release(pid);
+        return r;
+    }
     // The child's end wakes us at once through a pidfd; between wake-ups the
     // windows get their turn every 10 ms (headless runs just sleep in poll).
     int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -192,6 +195,15 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
     }
     if (pidfd >= 0) ::close(pidfd);
     return r;
+}
+
+void Process_Release(int pid) {
+    if (pid <= 0) return;
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 bool Process_Running(int pid, int& exit_code) {

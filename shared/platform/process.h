@@ -22,6 +22,7 @@ struct ProcessOptions {
     std::string workdir;           // "" = current
     int timeout_ms = 0;            // 0 = no limit; the child is killed after it
     std::vector<std::string> env;  // "NAME=VALUE" entries set for the child (over the inherited ones)
+    bool reap = false;             // without wait: nobody asks about the child, its end is collected (Process_Release)
 };
 
 // While a started program is waited for, `pump` runs every 10 ms so that the
@@ -38,6 +39,10 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
 // For a child started without waiting: true while it runs; once it has
 // ended (and been reaped) false, with its exit code (-1 after a signal).
 [[nodiscard]] bool Process_Running(int pid, int& exit_code);
+// For a child started without waiting that nobody will ask about any more:
+// its end is collected by a thread that waits for it alone, so that no
+// finished child stays behind for as long as this program lives.
+void Process_Release(int pid);
 
 // Splits a command line into words: spaces separate, double quotes group.
 [[nodiscard]] std::vector<std::string> Cmd_Split(const std::string& command_line);

@@ -72,6 +72,7 @@ int Desktop_Open_Code(const std::string& target) {
         }
         Wait(10);
     }
+    Process_Release(r.pid); // the program it opened runs on; its end is still collected
     return kShellOk;
 }
 

@@ -90,7 +90,7 @@ PrintOutcome print_verb(const std::string& document, const std::string& printer)
         o.code = kShellNoAssociation;
         return o;
     }
-    ProcessResult r = Start_Program(Desktop_ExecArgv(exec, Document_Path_Arg(document)), false);
+    ProcessResult r = Start_Program(Desktop_ExecArgv(exec, Document_Path_Arg(document)), false, {}, true);
     if (!r.started) o.code = kShellNoAssociation;
     o.app_pid = r.pid;
     return o;
@@ -229,6 +229,8 @@ int Shell_Print(const std::string& document, const std::string& printer_in, int 
             if (o.app_pid > 0 && !Process_Running(o.app_pid, code)) break;
             Wait(100);
         }
+        // An application still printing runs on; its end is still collected.
+        if (o.app_pid > 0 && Process_Running(o.app_pid, code)) Process_Release(o.app_pid);
         if (wait != 0) (void)Printer_Wait(printer, false);
     }
     return o.code <= 32 ? o.code : 0;

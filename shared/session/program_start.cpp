@@ -52,10 +52,12 @@ std::string Document_Path_Arg(const std::string& path) {
     return ::getcwd(cwd, sizeof cwd) ? Folder_Slash(cwd) + path : "./" + path;
 }
 
-ProcessResult Start_Program(const std::vector<std::string>& argv, bool wait, const std::string& workdir) {
+ProcessResult Start_Program(const std::vector<std::string>& argv, bool wait, const std::string& workdir,
+                            bool watched) {
     ProcessOptions opt;
     opt.wait = wait;
     opt.workdir = workdir;
+    opt.reap = !wait && !watched;
     ProcessResult r = Process_Run(argv, opt);
     if (!r.started && r.error == ENOENT && !argv.empty() && shell_builtin(argv[0])) {
         std::vector<std::string> sh{"/bin/sh", "-c", argv[0] + " \"$@\"", "sh"};
@@ -66,10 +68,10 @@ ProcessResult Start_Program(const std::vector<std::string>& argv, bool wait, con
 }
 
 ProcessResult Start_Reported(const std::vector<std::string>& argv, bool wait, const std::string& where,
-                             bool message_log, const std::string& workdir) {
+                             bool message_log, const std::string& workdir, bool watched) {
     const std::string command = joined(argv);
     for (;;) {
-        ProcessResult r = Start_Program(argv, wait, workdir);
+        ProcessResult r = Start_Program(argv, wait, workdir, watched);
         if (r.started) return r;
         const int number = Err_FromErrno(r.error ? r.error : ENOENT, argv.empty() ? std::string() : argv[0]);
         if (timed_error_program()) {

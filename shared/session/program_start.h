@@ -25,13 +25,16 @@ inline constexpr int kShellPrintRefused = 29; // the print server refused the jo
 [[nodiscard]] std::string Document_Path_Arg(const std::string& path);
 // Starts argv; a program that cannot be started directly runs through the
 // shell (a script without its execute bit as a file, a shell command with
-// its words as parameters).
-ProcessResult Start_Program(const std::vector<std::string>& argv, bool wait, const std::string& workdir = {});
+// its words as parameters). Not waited for, its end is collected unless the
+// caller `watched` it: then the caller asks Process_Running until it ends, or
+// gives it up with Process_Release.
+ProcessResult Start_Program(const std::vector<std::string>& argv, bool wait, const std::string& workdir = {},
+                            bool watched = false);
 // Starts argv, reporting a failure: the timed-error programs show it for 5
 // seconds; the others log it (`where` + command, in the message log when
 // `message_log`) and ask Retry/Ignore/Abort. The started process (started
 // false when not).
 ProcessResult Start_Reported(const std::vector<std::string>& argv, bool wait, const std::string& where,
-                             bool message_log, const std::string& workdir = {});
+                             bool message_log, const std::string& workdir = {}, bool watched = false);
 
 } // namespace trv

@@ -88,11 +88,14 @@ int Shell_run_Wait(const std::string& command, int /*style*/, int polls, int min
     long long limit = static_cast<long long>(polls) + 300LL * minutes;
     std::vector<std::string> argv = Cmd_Split(command);
     if (argv.empty()) return 0;
-    ProcessResult r = Start_Reported(argv, false, "Shell_run : ", true);
+    ProcessResult r = Start_Reported(argv, false, "Shell_run : ", true, {}, limit != 0);
     if (!r.started || limit == 0) return 0;
     int code = 0;
     while (Process_Running(r.pid, code)) {
-        if (limit > 0 && --limit <= 1) return -1;
+        if (limit > 0 && --limit <= 1) {
+            Process_Release(r.pid); // left running; its end is still collected
+            return -1;
+        }
         Wait(200);
     }
     return 0;
@@ -110,7 +113,7 @@ void Shell_run_Word(const std::string& line_in, int /*style*/, int wait) {
         argv.resize(11);
     }
     argv[0] = searched(argv[0]);
-    ProcessResult r = Start_Reported(argv, false, "Shell_run : ", false);
+    ProcessResult r = Start_Reported(argv, false, "Shell_run : ", false, {}, wait != 0);
     if (!r.started) {
         Msg_Box("実行エラー：" + line);
         return;

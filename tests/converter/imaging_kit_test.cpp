@@ -265,7 +265,9 @@ TEST(BmpReader, LayoutsAndTheirLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Bmp_ReadIndexed(c.bytes, image, why), c.result) << why;
-        if (c.result == BmpRead::Damaged) EXPECT_FALSE(why.empty());
+        if (c.result == BmpRead::Damaged) {
+            EXPECT_FALSE(why.empty());
+        }
     }
     // True colour beyond 256 colours is left to the quantiser.
     std::string many;

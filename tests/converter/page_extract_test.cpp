@@ -45,9 +45,10 @@ TEST_F(PageExtract, RangesOfTheLists) {
         EXPECT_EQ(x.boxName, "Doc-2.PDF");
         EXPECT_EQ(x.result, c.result);
         // "NG" says which pages there are.
-        if (x.result == "NG")
+        if (x.result == "NG") {
             EXPECT_TRUE(x.why.find("has 6 pages") != std::string::npos || x.why.find("1 to 6") != std::string::npos)
                 << x.why;
+        }
         if (*c.pages) EXPECT_EQ(PageTexts(work + "Doc-2.PDF"), c.pages);
         else EXPECT_FALSE(File_Exist(work + "Doc-2.PDF"));
     }

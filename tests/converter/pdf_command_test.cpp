@@ -196,7 +196,9 @@ TEST_F(PdfToolsProgram, StoppedJoinLeavesNoTemporary) {
             if (std::vector<std::string> names = leftovers(); !names.empty()) {
                 seen = true;
                 struct stat st {};
-                if (::stat((dir / names[0]).c_str(), &st) == 0) EXPECT_EQ(st.st_mode & 0777, 0600u) << names[0];
+                if (::stat((dir / names[0]).c_str(), &st) == 0) {
+                    EXPECT_EQ(st.st_mode & 0777, 0600u) << names[0];
+                }
                 ::kill(pid, sig);
                 break;
             }

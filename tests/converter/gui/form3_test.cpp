@@ -98,7 +98,9 @@ TEST_F(PageWindow, RunCutsExactlyTheRange) {
         EXPECT_EQ(ui.asked, std::vector<std::string>{std::string("確認|") + c.result});
         // The status bar says why a cut failed.
         EXPECT_EQ(status().rfind(c.result, 0), 0u) << status();
-        if (c.pages < 0) EXPECT_NE(status().find("has 6 pages, no page 9"), std::string::npos) << status();
+        if (c.pages < 0) {
+            EXPECT_NE(status().find("has 6 pages, no page 9"), std::string::npos) << status();
+        }
         EXPECT_EQ(pdfinfo_pages(work + "Doc-2.PDF"), c.pages);
         if (c.pages > 0) {
             EXPECT_EQ(pdf_test::PageTexts(work + "Doc-2.PDF"), c.texts);

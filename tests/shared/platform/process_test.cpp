@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace trv;
 
@@ -106,4 +107,42 @@ TEST(Process, TheWaitRunsTheInstalledPump) {
     Process_Wait_Pump_Set(nullptr);
     EXPECT_EQ(r.exit_code, 0) << "the child saw the file the pump wrote";
     EXPECT_GE(g_pumped, 1);
+}
+
+namespace {
+// The state letter of a process in /proc ('Z' for a finished child nobody
+// collected), or 0 when no such process is left.
+char proc_state(int pid) {
+    std::string stat;
+    if (Path_Read_All("/proc/" + std::to_string(pid) + "/stat", stat) != 0) return 0;
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+bool gone_within_seconds(int pid, int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (proc_state(pid) == 0) return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+} // namespace
+
+// A program started without waiting, that nobody asks about, leaves no
+// finished child behind in a program that lives on (the session part).
+TEST(Process, ChildrenNobodyWatchesAreCollected) {
+    ProcessOptions o;
+    o.wait = false;
+    o.reap = true;
+    const ProcessResult reaped = Process_Run({"true"}, o);
+    ASSERT_TRUE(reaped.started);
+    EXPECT_TRUE(gone_within_seconds(reaped.pid, 5)) << "state " << proc_state(reaped.pid);
+
+    o.reap = false;
+    const ProcessResult watched = Process_Run({"sleep", "0.2"}, o);
+    ASSERT_TRUE(watched.started);
+    int code = 0;
+    EXPECT_TRUE(Process_Running(watched.pid, code));
+    Process_Release(watched.pid); // given up while it runs
+    EXPECT_TRUE(gone_within_seconds(watched.pid, 5)) << "state " << proc_state(watched.pid);
 }
