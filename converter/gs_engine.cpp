@@ -195,6 +195,17 @@ std::string run_from_stdin(GsJob& job, const std::string& first) {
         return {};
     }
 
+    // Ghostscript turns a PDF without pages into one blank page and says
+    // nothing; a PDF whose pages cannot all be read would come out shorter.
+    // Either is a job that fails with its reason, not a result.
+    if (pdf) {
+        int pages = 0;
+        if (PdfStatus st = Pdf_PageCount(job.psFile, "", pages); !st) {
+            Job_Error("the print job is empty or damaged: " + st.error + "; the job is kept in " + job.psFile);
+            job.failed = true;
+            return {};
+        }
+    }
     if (job.nameMode == "手動") ask_name(job);
     if (!convert_ps(job.psFile, job.outFile, job)) {
         Job_Error("no output for " + job.outFile + "; the job is kept in " + job.psFile);

@@ -188,6 +188,30 @@ TEST(PrintJob, AFailedConversionLeavesNoResultAndFails) {
     }
 }
 
+// A PDF job without pages (Ghostscript would make one blank page of it) or
+// with pages that cannot be read fails with its reason and leaves no result.
+TEST(PrintJob, APdfJobWithoutReadablePagesFails) {
+    const std::string pages_gone = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                   "2 0 obj << /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >> endobj\n"
+                                   "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >> endobj\n"
+                                   "trailer << /Root 1 0 R >>\n%%EOF\n";
+    const std::string no_pages = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                 "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+                                 "trailer << /Root 1 0 R >>\n%%EOF\n";
+    for (const auto& [name, pdf] : {std::pair{"no pages", no_pages}, std::pair{"a page gone", pages_gone}}) {
+        conv_test::Root r;
+        std::string job = r.path("job.pdf");
+        ASSERT_EQ(trv::File_Write_All(job, pdf), 0);
+        int fd = ::open(job.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(trv::K3621_Run({}, fd), 1) << name;
+        ::close(fd);
+        EXPECT_NE(ErrLog(r).find("the print job is empty or damaged"), std::string::npos) << name << ErrLog(r);
+        for (const std::string& f : conv_test::Files(r.work()))
+            EXPECT_EQ(f.find(".PDF"), std::string::npos) << name << ": " << f;
+    }
+}
+
 // A user without a registered ID is told once, in the user's own folder:
 // nothing is written beside the program, and the job is converted.
 TEST(PrintJob, AnUnregisteredUserIsToldOnceInTheirOwnFolder) {
