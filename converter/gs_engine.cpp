@@ -20,8 +20,10 @@
 #include "shared/platform/fd_io.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -111,6 +113,17 @@ std::string escape_percent(const std::string& path) {
 }
 
 std::string temp_folder() { return Root_Dir() + Program_Name() + "/"; }
+
+// How the interpreter ended, in words. Under the print server each process
+// may use PRINT_TIME_LIMIT seconds of processor time; the kernel stops one
+// that uses more with SIGXCPU, which is then the job's reason.
+std::string gs_ending(const ProcessResult& r) {
+    if (r.signal == SIGXCPU)
+        return "Ghostscript used up the processor time it may take (PRINT_TIME_LIMIT when printed) and was stopped";
+    if (r.signal != 0)
+        return "Ghostscript was ended by signal " + std::to_string(r.signal) + " (" + ::strsignal(r.signal) + ")";
+    return "Ghostscript ended with status " + std::to_string(r.exit_code);
+}
 
 std::string stamp(int tag) {
     std::tm t = Clock_Now();
@@ -383,7 +396,7 @@ int GsPdfWrite(const std::string& input, const std::string& output, const std::s
             Job_Error("Ghostscript (" + GsPath() + ") cannot be started: " +
                       Err_Description(Err_FromErrno(r.error, GsPath())));
         else
-            Job_Error("Ghostscript ended with status " + std::to_string(r.exit_code) + " converting " + input +
+            Job_Error(gs_ending(r) + " converting " + input +
                       (File_Size(first) <= 0 ? " and wrote nothing" : "") + "; no output for " + output);
         for (int k = 1; k <= pages; ++k) File_del(paged ? page(k) : first);
         return 0;

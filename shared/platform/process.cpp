@@ -172,6 +172,7 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
         pid_t w = ::waitpid(pid, &status, WNOHANG);
         if (w == pid) {
             r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             break;
         }
         if (w < 0 && errno != EINTR) break;
@@ -181,6 +182,7 @@ ProcessResult Process_Run(const std::vector<std::string>& argv, const ProcessOpt
             if (used.count() >= opt.timeout_ms) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
+                r.signal = SIGKILL;
                 break;
             }
             slice = std::min<int>(slice, opt.timeout_ms - static_cast<int>(used.count()));

@@ -10,6 +10,7 @@ namespace trv {
 struct ProcessResult {
     bool started = false;
     int exit_code = -1;   // -1 when not waited for or killed by a signal
+    int signal = 0;       // the signal that ended the child; 0 when it exited or was not waited for
     int error = 0;        // errno of a failed start
     int pid = 0;          // the child's id (left running when not waited for)
 };

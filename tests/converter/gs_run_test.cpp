@@ -188,6 +188,33 @@ TEST(PrintJob, AFailedConversionLeavesNoResultAndFails) {
     }
 }
 
+// An interpreter stopped by a signal is named with it: the processor-time
+// limit the print path sets is a reason a user can act on, "status -1" is not.
+TEST(PrintJob, AnInterpreterEndedBySignalSaysHow) {
+    const struct {
+        const char* signal;
+        const char* says;
+    } cases[] = {
+        {"XCPU", "Ghostscript used up the processor time it may take (PRINT_TIME_LIMIT when printed)"},
+        {"TERM", "Ghostscript was ended by signal 15 (Terminated)"},
+    };
+    for (const auto& c : cases) {
+        conv_test::Root r;
+        const std::string script = r.path("gs-signal.sh");
+        ASSERT_EQ(trv::File_Write_All(script, std::string("#!/bin/sh\nulimit -c 0\nkill -") + c.signal + " $$\n"), 0);
+        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+        ASSERT_TRUE(trv::Dir_Make(r.root() + "GS/"));
+        ASSERT_EQ(trv::File_Write_All(r.root() + "GS/GS.TXT", script), 0);
+        std::string job = r.path("job.ps");
+        ASSERT_EQ(trv::File_Write_All(job, conv_test::PsJob("(Signalled)", 1)), 0);
+        int fd = ::open(job.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(trv::K3621_Run({}, fd), 1) << c.signal;
+        ::close(fd);
+        EXPECT_NE(ErrLog(r).find(c.says), std::string::npos) << c.signal << ErrLog(r);
+    }
+}
+
 // A PDF job without pages (Ghostscript would make one blank page of it) or
 // with pages that cannot be read fails with its reason and leaves no result.
 TEST(PrintJob, APdfJobWithoutReadablePagesFails) {
