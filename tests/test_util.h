@@ -1,8 +1,13 @@
 #pragma once
 // Small helpers shared by the test suites.
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace trv_test {
@@ -38,6 +43,27 @@ inline std::string BinDir() {
 inline std::string SourceDir() {
     const char* d = std::getenv("TRV_SOURCE_DIR");
     return d ? std::string(d) + "/" : std::string();
+}
+
+// Reads a file whole; "" when missing.
+inline std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A TCP port of 127.0.0.1 that nothing listens on now (bound, then released).
+inline int Closed_Port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
 }
 
 } // namespace trv_test

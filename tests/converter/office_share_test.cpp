@@ -17,7 +17,7 @@ TEST(OfficeShare, AJobPrintedOnAnotherMachineLandsConvertedInTheUsersFolder) {
     if (!trv::File_Exist("/usr/lib/cups/backend/ipp")) GTEST_SKIP() << "the ipp backend is not installed";
     trv_test::TempDir dir;
     ::chmod(dir.str().c_str(), 0755);
-    const int port = conv_test::Free_Port();
+    const int port = trv_test::Closed_Port();
     ASSERT_GT(port, 0);
     conv_test::PrintServer server, client;
     ASSERT_TRUE(server.Start(dir.str() + "server/", {"CUPSD_PORT=" + std::to_string(port)}));

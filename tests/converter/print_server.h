@@ -4,10 +4,7 @@
 #include "conv_fixtures.h"
 #include "shared/platform/process.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,21 +17,6 @@ inline int Quiet(const std::vector<std::string>& argv) {
     opt.stdout_path = "/dev/null";
     opt.stderr_path = "/dev/null";
     return trv::Process_Run(argv, opt).exit_code;
-}
-
-// A TCP port of the loopback interface that nothing listens on now.
-inline int Free_Port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
 }
 
 // The folder of the suite's machine-wide settings (TRV_ETC) of the private

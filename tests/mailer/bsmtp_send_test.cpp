@@ -10,7 +10,7 @@
 namespace {
 
 using mail_test::ServerProcess;
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class Send : public mail_test::MailerEnv {};
 

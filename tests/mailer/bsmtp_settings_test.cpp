@@ -7,7 +7,7 @@
 
 namespace {
 
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class Settings : public mail_test::MailerEnv {
 protected:

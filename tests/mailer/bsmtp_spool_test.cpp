@@ -14,13 +14,13 @@
 namespace {
 
 using mail_test::ServerProcess;
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class Spool : public mail_test::MailerEnv {
 protected:
     // One mail with two attachments (one without extension) to a server that is down.
     std::string Send_To_Dead_Server() {
-        Use_Server(mail_test::Closed_Port(), "SMTP", "s3cret-pw");
+        Use_Server(trv_test::Closed_Port(), "SMTP", "s3cret-pw");
         std::ofstream(dir / "report.pdf", std::ios::binary) << "%PDF-1.4 report";
         std::ofstream(dir / "README", std::ios::binary) << "read me";
         std::string sender, error;
@@ -181,7 +181,7 @@ TEST(SpoolRecordForm, ValuesComeBackWhole) {
 // characters outside CP932, tag text in the body, two attachments of one
 // name and one whose name CP932 cannot hold.
 TEST_F(Spool, RoundTripIsLossless) {
-    Use_Server(mail_test::Closed_Port());
+    Use_Server(trv_test::Closed_Port());
     std::filesystem::create_directories(dir / "a");
     std::filesystem::create_directories(dir / "b");
     std::ofstream(dir / "a/report.pdf", std::ios::binary) << "report A";
@@ -232,7 +232,7 @@ TEST_F(Spool, ForeignItemsOfARecordAreNeitherSentNorDeleted) {
     Use_Server(sink.port());
     const std::string server = "127.0.0.1\t" + std::to_string(sink.port());
     std::ofstream(SendErr("00000001.TRY"), std::ios::binary)
-        << "<ERR_MSG>e</ERR_MSG>\r\n<SMTP_SERVER>127.0.0.1\t" << mail_test::Closed_Port()
+        << "<ERR_MSG>e</ERR_MSG>\r\n<SMTP_SERVER>127.0.0.1\t" << trv_test::Closed_Port()
         << "</SMTP_SERVER>\r\n<TO>other@example.jp</TO>\r\n"
            "<FROM>other@example.jp</FROM>\r\n<SUBJECT>theirs</SUBJECT>\r\n<MESSAGE>private</MESSAGE>\r\n"
            "<FILE></FILE>\r\n<TRY>1</TRY>\r\n";

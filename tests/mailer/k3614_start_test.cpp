@@ -16,7 +16,7 @@
 namespace {
 
 using Argv = std::vector<std::string>;
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class Program : public ::testing::Test {
 protected:

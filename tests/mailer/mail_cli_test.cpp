@@ -10,7 +10,7 @@
 namespace {
 
 using mail_test::ServerProcess;
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class Cli : public mail_test::MailerEnv {
 protected:
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(Cli, SendKeepsAFailedMailUntilTheSpoolPassSendsIt) {
     std::ofstream(dir / "scan.pdf", std::ios::binary) << "%PDF scan";
-    Use_Server(mail_test::Closed_Port());
+    Use_Server(trv_test::Closed_Port());
     EXPECT_EQ(Run({"--send", "to@x.jp", "スキャン", dir / "scan.pdf"}, "本文\n"), 1);
     EXPECT_NE(err.str().find("kept for retry"), std::string::npos) << err.str();
     EXPECT_TRUE(trv::File_Exist(SendErr("00000000.TRY")));
@@ -68,7 +68,7 @@ TEST_F(Cli, ReadPrintsTheFields) {
 // The command line says what happened: a failed pass exits 1, settings
 // without a sender keep nothing and say why, a name holding a quote is found.
 TEST_F(Cli, ExitStatusAndMessagesTellTheTruth) {
-    Use_Server(mail_test::Closed_Port());
+    Use_Server(trv_test::Closed_Port());
     std::ofstream(dir / "say \"hi\".pdf", std::ios::binary) << "%PDF";
     EXPECT_EQ(Run({"--send", "to@x.jp", "s", dir / "say \"hi\".pdf"}, "b"), 1);
     EXPECT_NE(err.str().find("kept for retry"), std::string::npos) << err.str();

@@ -8,7 +8,7 @@
 
 namespace {
 
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 // What Python's email (policy=default) reads: the subject, then the body.
 std::string Python_Reads(const std::string& path) {

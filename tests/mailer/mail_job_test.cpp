@@ -8,7 +8,7 @@
 
 namespace {
 
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class Job : public mail_test::MailerEnv {
 protected:

@@ -9,7 +9,7 @@
 
 namespace {
 
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 std::string Mail(const std::string& name) { return trv_test::SourceDir() + "tests/mailer/mails/" + name; }
 

@@ -5,10 +5,7 @@
 // come up within its bound leaves port() at 0.
 #include "test_util.h"
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <fstream>
 #include <spawn.h>
 #include <string>
@@ -79,25 +76,6 @@ private:
     int stdin_ = -1;
     int port_ = 0;
 };
-
-// A port on 127.0.0.1 that nothing listens on (bound, then released).
-inline int Closed_Port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-// Reads a file whole; "" when missing.
-inline std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 // A self-signed certificate for "localhost" and 127.0.0.1 made by openssl;
 // false when openssl failed.

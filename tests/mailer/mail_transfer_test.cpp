@@ -8,7 +8,7 @@
 namespace {
 
 using mail_test::ServerProcess;
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 std::string Server(int port) { return "127.0.0.1\t" + std::to_string(port); }
 
@@ -135,10 +135,10 @@ TEST_F(Transfer, FailuresComeBackAsText) {
         const char* name;
         std::string server, to, from, attachments;
     } cases[] = {
-        {"server down", Server(mail_test::Closed_Port()), "a@b.jp", "c@d.jp", ""},
-        {"no recipient", Server(mail_test::Closed_Port()), "\tcc\t", "c@d.jp", ""},
-        {"command in address", Server(mail_test::Closed_Port()), "a@b.jp>\r\nRSET", "c@d.jp", ""},
-        {"missing attachment", Server(mail_test::Closed_Port()), "a@b.jp", "c@d.jp", dir / "none.pdf"},
+        {"server down", Server(trv_test::Closed_Port()), "a@b.jp", "c@d.jp", ""},
+        {"no recipient", Server(trv_test::Closed_Port()), "\tcc\t", "c@d.jp", ""},
+        {"command in address", Server(trv_test::Closed_Port()), "a@b.jp>\r\nRSET", "c@d.jp", ""},
+        {"missing attachment", Server(trv_test::Closed_Port()), "a@b.jp", "c@d.jp", dir / "none.pdf"},
     };
     for (const Case& c : cases)
         EXPECT_NE(trv::SendMail(c.server, c.to, c.from, "s", "b", c.attachments), "") << c.name;
@@ -167,7 +167,7 @@ TEST_F(Transfer, PopStatProbe) {
     ASSERT_TRUE(ok.has_value());
     EXPECT_FALSE(trv::RcvMail(host, "alice", "wrong", "STAT", nullptr).has_value());
     EXPECT_FALSE(trv::RcvMail(host, "alice", "secret", "STAT\r\nDELE 1", nullptr).has_value());
-    EXPECT_FALSE(trv::RcvMail("127.0.0.1:" + std::to_string(mail_test::Closed_Port()), "alice", "secret", "STAT",
+    EXPECT_FALSE(trv::RcvMail("127.0.0.1:" + std::to_string(trv_test::Closed_Port()), "alice", "secret", "STAT",
                               nullptr)
                      .has_value());
 }

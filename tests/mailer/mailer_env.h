@@ -47,7 +47,7 @@ protected:
     }
 
     [[nodiscard]] std::string SendErr(const std::string& name = "") const { return trv::Bsmtp().send_err + "/" + name; }
-    [[nodiscard]] std::string ErrLog() const { return Slurp(dir / "K3614.ERR"); }
+    [[nodiscard]] std::string ErrLog() const { return trv_test::Slurp(dir / "K3614.ERR"); }
 
     trv_test::TempDir dir;
 };

@@ -15,7 +15,7 @@
 namespace {
 
 using mail_test::ServerProcess;
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class Mta : public mail_test::MailerEnv {
 protected:

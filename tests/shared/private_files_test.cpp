@@ -12,8 +12,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -21,27 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A loopback port nothing listens on.
-int closed_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 int run(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string text_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -67,7 +47,7 @@ TEST(PrivateFiles, NothingUnderTheRootIsOpenToOthersAfterAFreshRun) {
     trv::Bsmtp_Program_Folder_Set(home + "/TRV/K3614/");
     trv::MailSettings& s = trv::Bsmtp();
     s.smtp_server = "127.0.0.1";
-    s.port = std::to_string(closed_port());
+    s.port = std::to_string(trv_test::Closed_Port());
     s.agent = "agent@example.jp";
     s.password = "smtp password";
     ASSERT_EQ(trv::BSMTP_INI_SAVE(), 1);
@@ -82,15 +62,15 @@ TEST(PrivateFiles, NothingUnderTheRootIsOpenToOthersAfterAFreshRun) {
 
     std::ofstream(d / "Report.ps") << "%!PS-Adobe-3.0\n%%Title: (Report)\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
                                       "/Helvetica findfont 24 scalefont setfont 72 720 moveto (private) show\nshowpage\n%%EOF\n";
-    EXPECT_EQ(run(env + "'" + prog + "/K3621' '" + (d / "Report.ps") + "' >>'" + log + "' 2>&1"), 0) << text_of(log);
+    EXPECT_EQ(run(env + "'" + prog + "/K3621' '" + (d / "Report.ps") + "' >>'" + log + "' 2>&1"), 0) << trv_test::Slurp(log);
     EXPECT_EQ(run(env + "'" + prog + "/K3614' --send to@example.jp subject '" + (d / "Report.ps") + "' </dev/null >>'" +
                   log + "' 2>&1"),
               1)
-        << "kept in the spool: " << text_of(log);
+        << "kept in the spool: " << trv_test::Slurp(log);
     EXPECT_EQ(run(env + "'" + prog + "/K3614' --read '" + trv_test::SourceDir() +
                   "tests/mailer/mails/qp_attachment.eml' >>'" + log + "' 2>&1"),
               0)
-        << text_of(log);
+        << trv_test::Slurp(log);
     ::umask(old_umask);
     ::setenv("HOME", kept_home.c_str(), 1);
     trv::Bsmtp_Program_Folder_Set("");
@@ -136,6 +116,6 @@ TEST(PrivateFiles, APlantedUserFolderFailsTheJobAndGetsNothing) {
                   "' TRV_LIB_DIR='" + trv_test::BinDir() + "' '" + (d / "prog/K3621") + "' '" + (d / "Doc.ps") +
                   "' >'" + log + "' 2>&1"),
               1);
-    EXPECT_NE(text_of(log).find("symbolic link"), std::string::npos) << text_of(log);
+    EXPECT_NE(trv_test::Slurp(log).find("symbolic link"), std::string::npos) << trv_test::Slurp(log);
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }

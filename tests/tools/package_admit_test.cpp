@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 using namespace trv;
-using trv_test::File_Text;
+using trv_test::Slurp;
 using trv_test::TempDir;
 
 namespace {
 
-std::string sha_of(const std::string& path) { return Sha256_Hex(File_Text(path)); }
+std::string sha_of(const std::string& path) { return Sha256_Hex(Slurp(path)); }
 
 // One root-side step: the work folder, the suite's package name and an
 // apt-get stand-in, with the test's own account in root's place.
@@ -36,7 +36,7 @@ struct Step {
         r.caller = ::geteuid();
         return Admit_Package(r, places, why);
     }
-    [[nodiscard]] std::string Installed() const { return File_Text(log); }
+    [[nodiscard]] std::string Installed() const { return Slurp(log); }
 };
 
 } // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class MailProgramWindow : public mail_test::MailerEnv {
 protected:

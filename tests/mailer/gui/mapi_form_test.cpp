@@ -23,7 +23,7 @@
 
 namespace {
 
-using mail_test::Slurp;
+using trv_test::Slurp;
 
 class SmtpWindow : public mail_test::MailerEnv {
 protected:
@@ -178,7 +178,7 @@ TEST_F(SmtpWindow, LoginCheckAndFolderChoice) {
 
     // A POP server that is not there: the last POP error is shown.
     c<QLineEdit>(f, "Text_Agent")->setText("agent@example.jp");
-    c<QLineEdit>(f, "Text_Pop")->setText("127.0.0.1:" + QString::number(mail_test::Closed_Port()));
+    c<QLineEdit>(f, "Text_Pop")->setText("127.0.0.1:" + QString::number(trv_test::Closed_Port()));
     f.Auth_Click();
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_NE(ui.asked[1], "確認|OK");

@@ -7,13 +7,6 @@
 
 using namespace trv;
 
-namespace {
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-} // namespace
-
 TEST(WebDigest, FileTextAndBytesGoThroughTheLibrary) {
     trv_test::TempDir d;
     std::ofstream(d / "abc.txt", std::ios::binary) << "abc";
@@ -30,7 +23,7 @@ TEST(WebDigest, MissingFileLogsOneLineAndGivesEmptyText) {
     trv_test::TempDir d;
     Log_Folder_Set(d.str());
     EXPECT_EQ(GET_MD5(d / "missing.bin"), "");
-    std::string log = read_all(Log_Err_Path());
+    std::string log = trv_test::Slurp(Log_Err_Path());
     EXPECT_NE(log.find("File Read Err"), std::string::npos) << log;
     EXPECT_NE(log.find("GET_MD5"), std::string::npos);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;

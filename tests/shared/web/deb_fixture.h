@@ -28,11 +28,6 @@ inline std::string Make_Deb(const TempDir& d, const std::string& name, std::size
     return std::system(cmd.c_str()) == 0 ? deb : std::string();
 }
 
-inline std::string File_Text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A stand-in for apt-get: appends "<path> <sha-256 of the file>" to `log`
 // and exits with `code`.
 inline std::string Fake_Apt(const TempDir& d, const std::string& log, int code = 0) {

@@ -193,8 +193,8 @@ TEST(PackageInstall, APackageSwappedDuringThePasswordPromptIsNeverInstalled) {
     Package_Launcher_Set(through_prompt);
     DownloadServer server;
     trv_test::TempDir root, d;
-    server.package = trv_test::File_Text(trv_test::Make_Deb(d, kSuitePackage, 12000, 'a'));
-    const std::string evil = trv_test::File_Text(trv_test::Make_Deb(d, kSuitePackage, 12000, 'z'));
+    server.package = trv_test::Slurp(trv_test::Make_Deb(d, kSuitePackage, 12000, 'a'));
+    const std::string evil = trv_test::Slurp(trv_test::Make_Deb(d, kSuitePackage, 12000, 'z'));
     ASSERT_GT(server.package.size(), 10000u);
     server.digest_page = "SHA256=" + Sha256_Hex(server.package) + ";";
     trv_test::ScopedEnv env;
@@ -213,7 +213,7 @@ TEST(PackageInstall, APackageSwappedDuringThePasswordPromptIsNeverInstalled) {
     std::ofstream(prompt.answered) << "";
     update.join();
     EXPECT_EQ(status, InstallStatus::Changed) << "the update reports the mismatch";
-    EXPECT_EQ(trv_test::File_Text(prompt.apt_log), "") << "apt-get never saw the swapped file";
+    EXPECT_EQ(trv_test::Slurp(prompt.apt_log), "") << "apt-get never saw the swapped file";
     EXPECT_TRUE(Update_Needed(*r.file)) << "nothing recorded as installed";
 
     // Unswapped, apt-get installs root's copy of the checked bytes, not the user's file.
@@ -221,7 +221,7 @@ TEST(PackageInstall, APackageSwappedDuringThePasswordPromptIsNeverInstalled) {
     const DownloadResult again = Update_Download(d / "update");
     ASSERT_TRUE(again.file);
     EXPECT_EQ(Update_Install(*again.file), InstallStatus::Done);
-    const std::string line = trv_test::File_Text(prompt.apt_log);
+    const std::string line = trv_test::Slurp(prompt.apt_log);
     EXPECT_EQ(line.rfind(prompt.d / "cache/trv-suite/install.", 0), 0u) << line;
     EXPECT_NE(line.find(" " + Sha256_Hex(server.package) + "\n"), std::string::npos) << line;
     EXPECT_FALSE(Update_Needed(*again.file));
@@ -249,7 +249,7 @@ TEST(PackageInstall, RootProgramsAreNamedByTheirInstalledPath) {
 
     const std::string install = "DESTDIR='" + stage.str() + "' '" TRV_TEST_CMAKE "' --install '" TRV_TEST_BUILD_DIR
                                 "' >'" + (d / "install.log") + "' 2>&1";
-    ASSERT_EQ(std::system(install.c_str()), 0) << trv_test::File_Text(d / "install.log");
+    ASSERT_EQ(std::system(install.c_str()), 0) << trv_test::Slurp(d / "install.log");
     for (const std::string& program : {Setup_Printer_Program(), Install_Package_Program()}) {
         struct stat st {};
         ASSERT_EQ(::stat((stage.str() + program).c_str(), &st), 0) << program << " is where the install puts it";

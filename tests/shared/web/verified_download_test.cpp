@@ -44,12 +44,6 @@ struct SupportServer {
     }
 };
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-
 } // namespace
 
 TEST(VerifiedDownload, PublishedDigestForms) {
@@ -119,7 +113,7 @@ TEST(VerifiedDownload, MatchingFileIsKeptAndAMismatchDeleted) {
     ASSERT_TRUE(r.file);
     EXPECT_EQ(r.file->Path(), d / "good.bin");
     EXPECT_EQ(r.file->Digest().kind, DigestKind::Md5);
-    EXPECT_EQ(read_file(d / "good.bin"), kBytes);
+    EXPECT_EQ(trv_test::Slurp(d / "good.bin"), kBytes);
 
     r = Download_Verified(s.Url("bad.bin"), d / "bad.bin", 0);
     EXPECT_EQ(r.status, DownloadStatus::Mismatch);
@@ -161,7 +155,7 @@ TEST(VerifiedDownload, FileAlreadyThereIsTrustedOnlyWhenItMatches) {
     std::ofstream(d / "a.bin") << "planted";
     r = Download_Verified(s.Url("a.bin"), d / "a.bin", 0);
     ASSERT_EQ(r.status, DownloadStatus::Ok);
-    EXPECT_EQ(read_file(d / "a.bin"), kBytes) << "a planted file is replaced by the verified one";
+    EXPECT_EQ(trv_test::Slurp(d / "a.bin"), kBytes) << "a planted file is replaced by the verified one";
 
     // A file changed after its check no longer counts as verified.
     EXPECT_TRUE(r.file->StillMatches());
@@ -186,7 +180,7 @@ TEST(VerifiedDownload, SupportServersAreTriedInTurn) {
         Support_Download("GS.EXE", d / "DOWNLOAD", 0, [&](const DownloadResult& each) { seen.push_back(each.status); });
     EXPECT_EQ(seen, (std::vector<DownloadStatus>{DownloadStatus::Mismatch, DownloadStatus::Ok}));
     ASSERT_EQ(r.status, DownloadStatus::Ok);
-    EXPECT_EQ(read_file(d / "DOWNLOAD/GS.EXE"), kBytes);
+    EXPECT_EQ(trv_test::Slurp(d / "DOWNLOAD/GS.EXE"), kBytes);
 
     // A name is a file of the exe folder, never a path out of it.
     EXPECT_EQ(Support_Download("../GS.EXE", d / "DOWNLOAD", 0).status, DownloadStatus::Failed);
@@ -209,7 +203,7 @@ TEST(VerifiedDownload, OverHttpsOnlyWithATrustedCertificate) {
     const DownloadResult r = Download_Verified(server.Url("app.bin"), out / "app.bin", 0);
     ASSERT_EQ(r.status, DownloadStatus::Ok);
     EXPECT_EQ(r.file->Digest().kind, DigestKind::Sha256);
-    EXPECT_EQ(read_file(out / "app.bin"), kBytes);
+    EXPECT_EQ(trv_test::Slurp(out / "app.bin"), kBytes);
     EXPECT_EQ(Download_Verified(server.Url("forged.bin"), out / "forged.bin", 0).status, DownloadStatus::Mismatch);
     EXPECT_FALSE(std::filesystem::exists(out / "forged.bin"));
 }
