@@ -26,9 +26,7 @@ int Install_Setting_Save_System(const std::string& key, const std::string& value
     (void)Path_Read_All(path, text);
     bool done = false;
     for (const std::string& line : Text_Lines(text)) {
-        const bool same_key = line.size() > key.size() && line.compare(0, key.size(), key) == 0 &&
-                              line[key.size()] == '=';
-        if (!same_key) {
+        if (!install_file::Is_Key_Line(line, key)) {
             out += line + "\n";
         } else if (!done) {
             out += key + "=" + value + "\n";

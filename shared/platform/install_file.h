@@ -31,6 +31,11 @@ inline std::string Machine_Path() {
     return Folder_Slash(etc && *etc ? etc : "/etc/trv") + "TRV_INSTALL.ini";
 }
 
+// True when `line` is "KEY=…" for `key`.
+inline bool Is_Key_Line(std::string_view line, std::string_view key) {
+    return line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == '=';
+}
+
 // The value of `key` in a text of KEY=VALUE lines (LF or CR LF); false when absent.
 inline bool Value_In(std::string_view text, std::string_view key, std::string& value) {
     while (!text.empty()) {
@@ -38,7 +43,7 @@ inline bool Value_In(std::string_view text, std::string_view key, std::string& v
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == '=') {
+        if (Is_Key_Line(line, key)) {
             value.assign(line.substr(key.size() + 1));
             return true;
         }

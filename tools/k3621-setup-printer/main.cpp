@@ -19,6 +19,8 @@
 #include "converter/startup.h"
 #include "shared/base/install_settings.h"
 #include "shared/files/fileops.h"
+#include "shared/platform/files.h"
+#include "shared/platform/install_file.h"
 #include "shared/platform/paths.h"
 #include "shared/platform/process.h"
 
@@ -127,14 +129,11 @@ int note_added(const std::string& name) {
     constexpr const char* kKey = "ADDED_PRINTERS";
     std::string bytes;
     (void)trv::File_Read_Bytes(trv::Install_Settings_System_Path(), bytes);
+    // The last line of the key counts, as for the package's removal script.
     std::string list;
-    for (std::size_t at = 0; at < bytes.size();) {
-        std::size_t end = std::min(bytes.find('\n', at), bytes.size());
-        std::string line = bytes.substr(at, end - at);
-        at = end + 1;
-        if (line.rfind(std::string(kKey) + "=", 0) == 0) list = line.substr(std::char_traits<char>::length(kKey) + 1);
-    }
-    while (!list.empty() && (list.back() == '\r' || list.back() == ' ')) list.pop_back();
+    for (const std::string& line : trv::Text_Lines(bytes))
+        if (trv::install_file::Is_Key_Line(line, kKey)) list = line.substr(std::char_traits<char>::length(kKey) + 1);
+    while (!list.empty() && list.back() == ' ') list.pop_back();
     if ((" " + list + " ").find(" " + name + " ") != std::string::npos) return 0;
     return trv::Install_Setting_Save_System(kKey, list.empty() ? name : list + " " + name);
 }
