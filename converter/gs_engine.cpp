@@ -141,9 +141,9 @@ int convert_ps(const std::string& ps, const std::string& out, const GsJob& job) 
     if (f == "PS") return ps == out ? 1 : File_cpy(ps, out);
     if (f == "PDF" && job.pdfJob) {
         // A PDF job is already the document: it is kept as it came, with its
-        // fonts' Unicode maps, and only gets the job's title. A PDF that
-        // cannot be read that way goes through the interpreter, which
-        // repairs what it can.
+        // fonts' Unicode maps, and only gets the job's title. Its pages were
+        // found readable before; should the copy fail all the same, the
+        // interpreter writes the PDF anew.
         PdfStatus copied = Pdf_CopyTitled(ps, out, job.title);
         if (copied) return 1;
         Log_Err("K3621: " + ps + " is rewritten by Ghostscript: " + copied.error);

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace trv {
 
@@ -37,18 +38,22 @@ std::string no_quotes(std::string s) {
     return out;
 }
 
-bool is_exit_word(const std::string& w) {
-    std::string u = Str_UCase(Str_Trim(w, kWhiteSpace));
-    return u == "BAT" || u == "END";
+// The option words, read anywhere on the command line and in a hand-off file.
+enum class Word { None, Pdf, PdfImg, Tif, Fax, Jpg, Gif, Bmp, Bat, End };
+
+Word word_of(const std::string& w) {
+    static const std::pair<const char*, Word> words[] = {
+        {"PDF", Word::Pdf}, {"PDFIMG", Word::PdfImg}, {"TIF", Word::Tif}, {"FAX", Word::Fax}, {"JPG", Word::Jpg},
+        {"GIF", Word::Gif}, {"BMP", Word::Bmp},       {"BAT", Word::Bat}, {"END", Word::End}};
+    const std::string u = Str_UCase(Str_Trim(w, kWhiteSpace));
+    for (const auto& [text, word] : words)
+        if (u == text) return word;
+    return Word::None;
 }
 
-// The words of the option tables (Option_Word), read anywhere on the command line.
-bool is_option_word(const std::string& w) {
-    static const char* const words[] = {"PDF", "PDFIMG", "TIF", "FAX", "JPG", "GIF", "BMP", "BAT", "END"};
-    std::string u = Str_UCase(Str_Trim(w, kWhiteSpace));
-    for (const char* o : words)
-        if (u == o) return true;
-    return false;
+bool is_exit_word(const std::string& w) {
+    const Word word = word_of(w);
+    return word == Word::Bat || word == Word::End;
 }
 
 std::string ext_of(const std::string& path) {
@@ -188,21 +193,34 @@ std::vector<std::string> Cmd_Parts(const std::vector<std::string>& args) {
 void Option_Word(const std::string& word, bool handOff) {
     ConverterSettings& s = Settings();
     JobState& job = Job();
-    std::string w = Str_UCase(Str_Trim(word, kWhiteSpace));
-    if (w == "PDF") {
+    switch (word_of(word)) {
+    case Word::Pdf:
         s.OutputFormat = "PDF";
-    } else if (w == "PDFIMG") {
+        break;
+    case Word::PdfImg:
         s.OutputFormat = "TIF";
         job.PdfImgMode = 1;
-    } else if (w == "TIF" || (w == "FAX" && !handOff)) {
+        break;
+    case Word::Fax:
+        if (handOff) break;
+        [[fallthrough]];
+    case Word::Tif:
         s.OutputFormat = "TIF";
         if (!handOff) s.Compression = "G3";
-    } else if (w == "JPG" || w == "GIF") {
+        break;
+    case Word::Jpg:
+    case Word::Gif:
         s.OutputFormat = "JPG";
-    } else if (w == "BMP") {
+        break;
+    case Word::Bmp:
         s.OutputFormat = "BMP";
-    } else if (handOff && (w == "END" || w == "BAT")) {
-        job.ExitAfterJob = true;
+        break;
+    case Word::Bat:
+    case Word::End:
+        if (handOff) job.ExitAfterJob = true;
+        break;
+    case Word::None:
+        break;
     }
 }
 
@@ -293,7 +311,7 @@ bool prepare_user_and_settings(JobState& job, ConverterSettings& s, bool& refuse
     const int user_rc = Dir_Make_Private(Trv_Folders().user, &why);
     // Nothing is read from or written into a planted folder (a link, another
     // user's, one others may write): the job fails with the reason.
-    refused = user_rc == ELOOP || user_rc == EPERM;
+    refused = Private_Folder_Refused(user_rc);
     if (refused) {
         Job_Error(why);
         return false;
@@ -319,7 +337,7 @@ bool prepare_user_and_settings(JobState& job, ConverterSettings& s, bool& refuse
         // program's own folder: an installed program writes nothing beside itself.)
         Log_Folder_Set(user_rc == 0 ? job.UserFolder : s.WorkFolder);
         Job_Error("the work folder " + s.WorkFolder + " cannot be written: " +
-                  (work_rc == ELOOP || work_rc == EPERM ? why : Err_Description(Err_FromErrno(e, s.WorkFolder))));
+                  (Private_Folder_Refused(work_rc) ? why : Err_Description(Err_FromErrno(e, s.WorkFolder))));
     } else {
         Log_Folder_Set(s.WorkFolder);
     }
@@ -411,11 +429,13 @@ int K3621_Run(const std::vector<std::string>& args, int stdinFd) {
         if (is_exit_word(parts[i])) job.ExitAfterJob = true;
     // A first word that is neither a file nor an option word names a document
     // that is not there: said, and a failure, instead of an empty run.
-    if (!parts[0].empty() && !File_Exist(parts[0]) && !is_option_word(parts[0])) {
-        Msg_Box(parts[0] + " : ファイルが見つかりません");
-        return 1;
+    if (!parts[0].empty()) {
+        if (File_Exist(parts[0])) return run_named_document(parts, job, s);
+        if (word_of(parts[0]) == Word::None) {
+            Msg_Box(parts[0] + " : ファイルが見つかりません");
+            return 1;
+        }
     }
-    if (!parts[0].empty() && File_Exist(parts[0])) return run_named_document(parts, job, s);
 
     read_job_wishes(parts, job, s);
     const JobOrigin origin = Job_Origin_FromEnv();

@@ -1,5 +1,6 @@
 #pragma once
 // The folder tree under the root and the user's identity (trv_uid.dat).
+#include <cerrno>
 #include <string>
 
 namespace trv {
@@ -46,6 +47,10 @@ void Uid_Form_Set(UidForm form);
 // errno value (ELOOP a link, EPERM another owner or others may write,
 // ENOTDIR not a folder) with `why` (when given) saying so in words.
 int Dir_Make_Private(const std::string& folder, std::string* why = nullptr);
+// True for a result of Dir_Make_Private that refuses a folder planted for
+// the user (a link, another's, one others may write), rather than a folder
+// that merely could not be made.
+inline bool Private_Folder_Refused(int rc) { return rc == ELOOP || rc == EPERM; }
 
 // Root_Init, Trv_uid_get, then an empty shared root becomes the Manage folder.
 // 1 to go on, 0 when the program must end (no ID and the user did not register).
