@@ -93,7 +93,9 @@ TEST(JcodeFiles, HtmlIsReadInTheCharsetItNamesOrSuggests) {
         std::string text, charset;
         EXPECT_EQ(Load_Html(text, dir / c.name, charset), c.charset) << c.name;
         EXPECT_EQ(charset, c.charset);
-        if (std::string(c.charset) != "SJIS") EXPECT_NE(text.find("日本語の本文"), std::string::npos) << c.name;
+        if (std::string(c.charset) != "SJIS") {
+            EXPECT_NE(text.find("日本語の本文"), std::string::npos) << c.name;
+        }
     }
     EXPECT_EQ(File_Type_Chk(dir / "missing"), "");
 }

@@ -67,7 +67,9 @@ TEST(JcodeCodePages, IsoFramingOfCp932) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CodePage_Enc(c.text, c.cp), c.bytes) << c.cp << " " << c.text;
-        if (c.bytes != "?" && c.cp != kCp50220) EXPECT_EQ(CodePage_Dec(c.bytes, c.cp), c.text) << c.cp << " " << c.text;
+        if (c.bytes != "?" && c.cp != kCp50220) {
+            EXPECT_EQ(CodePage_Dec(c.bytes, c.cp), c.text) << c.cp << " " << c.text;
+        }
     }
     // The decoder takes the other ISO-2022-JP designations and shifts too.
     EXPECT_EQ(Cp50221_Dec("\x1B$@4A\x1B(Jx\x0E" "1\x0F" "y\x1B$(D\"/\x1B(B"), "漢xｱy?");
@@ -82,7 +84,7 @@ TEST(JcodeMime, EncodesAndDecodesJisWords) {
     EXPECT_EQ(Mime_Jis_Dec("Subject: " + word + " tail"), "会議ｱ");
     EXPECT_EQ(Mime_Jis_Dec("=?ISO-2022-JP?b?GyRCJEYkOSRIGyhC?= =?iso-2022-jp?B?GyRCMnFEahsoQg==?="), "てすと");
     EXPECT_EQ(Mime_Jis_Dec("no words here"), "no words here");
-    EXPECT_EQ(Mime_Jis_Dec("=?iso-2022-jp?B??="), "");
+    EXPECT_EQ(Mime_Jis_Dec("=?iso-2022-jp?B?" "?="), "");
 }
 
 TEST(JcodeMime, Utf8WordsAreJoinedAndOtherTextDropped) {
