@@ -66,17 +66,13 @@ bool common_options(CURL* c, const char* protocols) {
 struct Collector {
     std::string* out;
     std::size_t max;
-    bool full = false;
-    bool any = false;
 };
 
 size_t collect(char* data, size_t, size_t n, void* user) {
     auto* c = static_cast<Collector*>(user);
-    c->any = true;
     std::size_t room = c->max - c->out->size();
     if (n >= room) {
         c->out->append(data, room);
-        c->full = true;
         return 0; // ends the transfer: nothing more is needed
     }
     c->out->append(data, n);
@@ -201,10 +197,7 @@ bool Http_Get(const std::string& url, std::size_t max_bytes, std::string& answer
     curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &col);
-    const Outcome o = perform(c.get(), url, false, [&] {
-        got.clear();
-        col.full = false;
-    });
+    const Outcome o = perform(c.get(), url, false, [&] { got.clear(); });
     if (o != Outcome::Answered) return false;
     answer = std::move(got);
     return true;
@@ -356,10 +349,7 @@ int Http_Post(const std::string& url, const std::string& body, const char* conte
         return kPostNoRequest;
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &col);
-    const Outcome o = perform(c.get(), full, true, [&] {
-        got.clear();
-        col.full = false;
-    });
+    const Outcome o = perform(c.get(), full, true, [&] { got.clear(); });
     if (o != Outcome::Answered) return kPostSendFailed;
     answer = std::move(got);
     return kPostOk;
