@@ -28,9 +28,8 @@ PackageLauncher g_launcher = nullptr;
 // A system program's full path in the system's own folders (never PATH,
 // which the user controls), so that pkexec's policy sees the real one.
 std::string system_program(const std::string& name) {
-    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/"})
-        if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
-    return "/usr/bin/" + name;
+    std::string found = Program_Search({name}, {"/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/"}, true);
+    return found.empty() ? "/usr/bin/" + name : found;
 }
 
 int run(const std::vector<std::string>& argv) {
