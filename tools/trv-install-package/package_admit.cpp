@@ -1,5 +1,6 @@
 #include "package_admit.h"
 
+#include "shared/base/program_names.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/process.h"
 #include "shared/runtime/sha256.h"
@@ -22,10 +23,6 @@ std::string lower(std::string s) {
 }
 
 std::string error_text(int e) { return std::strerror(e); }
-
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // The folder the copies go into, opened from "/" down one name at a time
 // without following a link. Every folder above it belongs to root (or to
@@ -208,7 +205,7 @@ int Admit_Package(const AdmitRequest& request, const AdmitPlaces& places, std::s
         why = "not a digest: " + request.hex;
         return kAdmitUsage;
     }
-    if (request.file.empty() || request.file[0] != '/' || !ends_with(request.file, ".deb")) {
+    if (!Is_Package_File_Path(request.file)) {
         why = "not the absolute path of a package file: " + request.file;
         return kAdmitUsage;
     }
