@@ -124,23 +124,22 @@ std::string copy_and_digest(int from, int to, AdmitDigest kind, long long max_by
     char buf[65536];
     long long total = 0;
     for (;;) {
-        const ssize_t n = ::read(from, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = "reading the package: " + error_text(errno);
+        std::size_t got = 0;
+        if (int e = Fd_Read_Full(from, buf, sizeof buf, got)) {
+            why = "reading the package: " + error_text(e);
             return {};
         }
-        if (n == 0) break;
-        total += n;
+        if (got == 0) break;
+        total += static_cast<long long>(got);
         if (total > max_bytes) {
             why = "the package grew beyond its limit while it was copied";
             return {};
         }
-        if (int e = Fd_Write_All(to, buf, static_cast<std::size_t>(n))) {
+        if (int e = Fd_Write_All(to, buf, got)) {
             why = "copying the package: " + error_text(e);
             return {};
         }
-        h.Update(buf, static_cast<std::size_t>(n));
+        h.Update(buf, got);
     }
     if (::fsync(to) != 0) {
         why = "copying the package: " + error_text(errno);
