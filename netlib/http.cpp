@@ -103,18 +103,26 @@ struct Origin {
     std::string scheme, host, port;
 };
 
+// One part of a parsed URL, as libcurl gives it.
+bool url_part(CURLU* u, CURLUPart what, unsigned flags, std::string& into) {
+    char* s = nullptr;
+    if (curl_url_get(u, what, &s, flags) != CURLUE_OK) return false;
+    into = s;
+    curl_free(s);
+    return true;
+}
+
 bool origin_of(const std::string& url, Origin& o) {
     std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
     if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
-    auto part = [&](CURLUPart what, unsigned flags, std::string& into) {
-        char* s = nullptr;
-        if (curl_url_get(u.get(), what, &s, flags) != CURLUE_OK) return false;
-        into = lower(s);
-        curl_free(s);
-        return true;
-    };
-    return part(CURLUPART_SCHEME, 0, o.scheme) && part(CURLUPART_HOST, 0, o.host) &&
-           part(CURLUPART_PORT, CURLU_DEFAULT_PORT, o.port);
+    const bool ok = url_part(u.get(), CURLUPART_SCHEME, 0, o.scheme) &&
+                    url_part(u.get(), CURLUPART_HOST, 0, o.host) &&
+                    url_part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT, o.port);
+    // Compared as the same server whatever case the URL was written in.
+    o.scheme = lower(o.scheme);
+    o.host = lower(o.host);
+    o.port = lower(o.port);
+    return ok;
 }
 
 // Whether a request body may follow a redirect from `a` to `b`: the same
@@ -296,16 +304,9 @@ bool Http_PostTarget(const std::string& url, PostTarget& out) {
     if (!u) return false;
     std::unique_ptr<CURLU, void (*)(CURLU*)> guard(u, curl_url_cleanup);
     if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
-    auto part = [&](CURLUPart what, unsigned flags, std::string& into) {
-        char* s = nullptr;
-        if (curl_url_get(u, what, &s, flags) != CURLUE_OK) return false;
-        into = s;
-        curl_free(s);
-        return true;
-    };
     std::string path;
-    if (!part(CURLUPART_SCHEME, 0, out.scheme) || !part(CURLUPART_HOST, 0, out.host) ||
-        !part(CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port) || !part(CURLUPART_PATH, 0, path))
+    if (!url_part(u, CURLUPART_SCHEME, 0, out.scheme) || !url_part(u, CURLUPART_HOST, 0, out.host) ||
+        !url_part(u, CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port) || !url_part(u, CURLUPART_PATH, 0, path))
         return false;
     if (out.scheme != "http" && out.scheme != "https") return false;
     path = percent_decode(path);
