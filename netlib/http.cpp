@@ -66,17 +66,13 @@ bool common_options(CURL* c, const char* protocols) {
 struct Collector {
     std::string* out;
     std::size_t max;
-    bool full = false;
-    bool any = false;
 };
 
 size_t collect(char* data, size_t, size_t n, void* user) {
     auto* c = static_cast<Collector*>(user);
-    c->any = true;
     std::size_t room = c->max - c->out->size();
     if (n >= room) {
         c->out->append(data, room);
-        c->full = true;
         return 0; // ends the transfer: nothing more is needed
     }
     c->out->append(data, n);
@@ -107,18 +103,26 @@ struct Origin {
     std::string scheme, host, port;
 };
 
+// One part of a parsed URL, as libcurl gives it.
+bool url_part(CURLU* u, CURLUPart what, unsigned flags, std::string& into) {
+    char* s = nullptr;
+    if (curl_url_get(u, what, &s, flags) != CURLUE_OK) return false;
+    into = s;
+    curl_free(s);
+    return true;
+}
+
 bool origin_of(const std::string& url, Origin& o) {
     std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
     if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
-    auto part = [&](CURLUPart what, unsigned flags, std::string& into) {
-        char* s = nullptr;
-        if (curl_url_get(u.get(), what, &s, flags) != CURLUE_OK) return false;
-        into = lower(s);
-        curl_free(s);
-        return true;
-    };
-    return part(CURLUPART_SCHEME, 0, o.scheme) && part(CURLUPART_HOST, 0, o.host) &&
-           part(CURLUPART_PORT, CURLU_DEFAULT_PORT, o.port);
+    const bool ok = url_part(u.get(), CURLUPART_SCHEME, 0, o.scheme) &&
+                    url_part(u.get(), CURLUPART_HOST, 0, o.host) &&
+                    url_part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT, o.port);
+    // Compared as the same server whatever case the URL was written in.
+    o.scheme = lower(o.scheme);
+    o.host = lower(o.host);
+    o.port = lower(o.port);
+    return ok;
 }
 
 // Whether a request body may follow a redirect from `a` to `b`: the same
@@ -201,10 +205,7 @@ bool Http_Get(const std::string& url, std::size_t max_bytes, std::string& answer
     curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &col);
-    const Outcome o = perform(c.get(), url, false, [&] {
-        got.clear();
-        col.full = false;
-    });
+    const Outcome o = perform(c.get(), url, false, [&] { got.clear(); });
     if (o != Outcome::Answered) return false;
     answer = std::move(got);
     return true;
@@ -303,16 +304,9 @@ bool Http_PostTarget(const std::string& url, PostTarget& out) {
     if (!u) return false;
     std::unique_ptr<CURLU, void (*)(CURLU*)> guard(u, curl_url_cleanup);
     if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
-    auto part = [&](CURLUPart what, unsigned flags, std::string& into) {
-        char* s = nullptr;
-        if (curl_url_get(u, what, &s, flags) != CURLUE_OK) return false;
-        into = s;
-        curl_free(s);
-        return true;
-    };
     std::string path;
-    if (!part(CURLUPART_SCHEME, 0, out.scheme) || !part(CURLUPART_HOST, 0, out.host) ||
-        !part(CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port) || !part(CURLUPART_PATH, 0, path))
+    if (!url_part(u, CURLUPART_SCHEME, 0, out.scheme) || !url_part(u, CURLUPART_HOST, 0, out.host) ||
+        !url_part(u, CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port) || !url_part(u, CURLUPART_PATH, 0, path))
         return false;
     if (out.scheme != "http" && out.scheme != "https") return false;
     path = percent_decode(path);
@@ -356,10 +350,7 @@ int Http_Post(const std::string& url, const std::string& body, const char* conte
         return kPostNoRequest;
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &col);
-    const Outcome o = perform(c.get(), full, true, [&] {
-        got.clear();
-        col.full = false;
-    });
+    const Outcome o = perform(c.get(), full, true, [&] { got.clear(); });
     if (o != Outcome::Answered) return kPostSendFailed;
     answer = std::move(got);
     return kPostOk;

@@ -41,9 +41,6 @@ int open_locked(const std::string& path, bool write, bool create, Fd& fd) {
     for (;;) {
         fd = Fd_Open(path.c_str(), (write ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0), 0600);
         if (!fd) return Err_FromErrno(errno, path);
-        // Records are the user's alone: a file written in place loses wider rights it had.
-        struct stat st {};
-        if (write && ::fstat(fd.get(), &st) == 0 && (st.st_mode & 077) != 0) (void)::fchmod(fd.get(), st.st_mode & 0700);
         while (::flock(fd.get(), write ? LOCK_EX : LOCK_SH) != 0) {
             if (errno == EINTR) continue;
             int e = errno;
@@ -52,8 +49,11 @@ int open_locked(const std::string& path, bool write, bool create, Fd& fd) {
         }
         struct stat held {}, now {};
         if (::fstat(fd.get(), &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
-            held.st_dev == now.st_dev)
+            held.st_dev == now.st_dev) {
+            // Records are the user's alone: a file written in place loses wider rights it had.
+            if (write && (held.st_mode & 077) != 0) (void)::fchmod(fd.get(), held.st_mode & 0700);
             return 0;
+        }
         fd.reset();
         if (!create && ::stat(path.c_str(), &now) != 0) return Err_FromErrno(ENOENT, path);
     }

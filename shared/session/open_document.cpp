@@ -35,11 +35,6 @@ std::string program_of_app(const std::string& app) {
     return argv[0].find('/') == std::string::npos ? Which(argv[0]) : argv[0];
 }
 
-std::string lower_ext(const std::string& path) {
-    std::string e = Path_Split(path).ext;
-    return e.empty() ? e : Str_LCase(e.substr(1));
-}
-
 } // namespace
 
 void Browser_Command_Set(const std::string& program) {
@@ -54,10 +49,8 @@ const std::string& Browser_Command() {
 // ends at once; one that stays (a program opened in the foreground) has
 // evidently started it.
 int Desktop_Open_Code(const std::string& target) {
-    if (!Is_Address(target, true) && !File_Exist(target) && !Dir_Exist(target)) {
-        std::string folder = Path_Folder(target);
-        return folder.empty() || Dir_Exist(folder) ? kShellFileNotFound : kShellPathNotFound;
-    }
+    if (!Is_Address(target, true) && !File_Exist(target) && !Dir_Exist(target))
+        return Shell_Missing_Code(target);
     ProcessOptions opt;
     opt.wait = false;
     opt.stdin_path = "/dev/null";
@@ -74,6 +67,11 @@ int Desktop_Open_Code(const std::string& target) {
     }
     Process_Release(r.pid); // the program it opened runs on; its end is still collected
     return kShellOk;
+}
+
+std::string Document_Ext(const std::string& path) {
+    std::string e = Path_Split(path).ext;
+    return e.empty() ? e : Str_LCase(e.substr(1));
 }
 
 std::string Document_Mime(const std::string& document) {
@@ -120,7 +118,7 @@ std::string Find_Exe(const std::string& document) {
 void Shell_file(const std::string& path, int wait, std::string& ext) {
     const bool exists = File_Exist(path) != 0;
     if (!exists && ext.empty()) return;
-    if (exists) ext = lower_ext(path);
+    if (exists) ext = Document_Ext(path);
     std::string command = Assoc_Command("." + ext);
     if (!command.empty()) {
         (void)Start_Reported({command, Document_Path_Arg(path)}, wait != 0, "Shell_run : ", true);

@@ -18,6 +18,8 @@ int Desktop_Open_Code(const std::string& target);
 // A document's type as the shared MIME database orders it: its name's glob
 // first, then its content.
 [[nodiscard]] std::string Document_Mime(const std::string& document);
+// The extension of a document's name, lowercased and without its dot ("" when none).
+[[nodiscard]] std::string Document_Ext(const std::string& path);
 
 // Opens an address in the browser or an existing document with its
 // application. 0, or the failure code (2, 3, 31; its message shown).

@@ -36,16 +36,11 @@ template <class Pred> bool wait_queue(const std::string& printer, Pred done) {
     return false;
 }
 
-std::string lower_ext(const std::string& path) {
-    std::string e = Path_Split(path).ext;
-    return e.empty() ? e : Str_LCase(e.substr(1));
-}
-
 // Types the print server turns into pages itself (its filters).
 bool print_server_type(const std::string& path) {
     static const char* const exts[] = {"ps",   "eps", "pdf", "txt",  "text", "log", "png", "jpg",
                                        "jpeg", "gif", "tif", "tiff", "pnm",  "pbm", "pgm", "ppm"};
-    const std::string e = lower_ext(path);
+    const std::string e = Document_Ext(path);
     for (const char* x : exts)
         if (e == x) return true;
     return Desktop_MimeOfName(path).rfind("text/plain", 0) == 0;
@@ -61,8 +56,7 @@ struct PrintOutcome {
 PrintOutcome print_verb(const std::string& document, const std::string& printer) {
     PrintOutcome o;
     if (!File_Exist(document)) {
-        std::string folder = Path_Folder(document);
-        o.code = folder.empty() || Dir_Exist(folder) ? kShellFileNotFound : kShellPathNotFound;
+        o.code = Shell_Missing_Code(document);
         return o;
     }
     if (print_server_type(document)) {
@@ -150,7 +144,7 @@ int Set_Printer(const std::string& name) {
 bool Is_Office_Document(const std::string& path) {
     static const char* const exts[] = {"doc", "docx", "xls",  "xlsx", "xlsm", "ods", "odt",
                                        "odp", "ppt",  "pptx", "rtf",  "fodt", "fods"};
-    const std::string e = lower_ext(path);
+    const std::string e = Document_Ext(path);
     for (const char* x : exts)
         if (e == x) return true;
     return false;

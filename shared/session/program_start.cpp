@@ -3,6 +3,7 @@
 #include "shared/base/errmap.h"
 #include "shared/base/program_names.h"
 #include "shared/base/text_search.h"
+#include "shared/files/fileops.h"
 #include "shared/platform/paths.h"
 #include "shared/runtime/error_report.h"
 #include "shared/runtime/ui.h"
@@ -39,6 +40,11 @@ bool shell_builtin(const std::string& name) {
 }
 
 } // namespace
+
+int Shell_Missing_Code(const std::string& path) {
+    const std::string folder = Path_Folder(path);
+    return folder.empty() || Dir_Exist(folder) ? kShellFileNotFound : kShellPathNotFound;
+}
 
 bool Is_Address(const std::string& s, bool any_case) {
     for (const char* p : {"http://", "https://", "file://", "ftp://"})

@@ -17,6 +17,11 @@ inline constexpr int kShellPathNotFound = 3;
 inline constexpr int kShellNoAssociation = 31;
 inline constexpr int kShellPrintRefused = 29; // the print server refused the job
 
+// The result for a target that does not exist: kShellFileNotFound when the
+// folder it names exists (or it names none), kShellPathNotFound when that
+// folder is missing too.
+[[nodiscard]] int Shell_Missing_Code(const std::string& path);
+
 // True when the text starts with http://, https://, file:// or ftp:// (in any
 // case when `any_case`).
 [[nodiscard]] bool Is_Address(const std::string& s, bool any_case);

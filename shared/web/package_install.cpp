@@ -5,6 +5,7 @@
 #include "shared/platform/process.h"
 #include "shared/web/sites.h"
 
+#include <iterator>
 #include <unistd.h>
 
 namespace trv {
@@ -28,9 +29,8 @@ PackageLauncher g_launcher = nullptr;
 // A system program's full path in the system's own folders (never PATH,
 // which the user controls), so that pkexec's policy sees the real one.
 std::string system_program(const std::string& name) {
-    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/"})
-        if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
-    return "/usr/bin/" + name;
+    std::string found = Program_Search({name}, {"/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/"}, true);
+    return found.empty() ? "/usr/bin/" + name : found;
 }
 
 int run(const std::vector<std::string>& argv) {
@@ -43,10 +43,6 @@ std::vector<std::string> as_root_argv(std::vector<std::string> argv, bool as_roo
     return argv;
 }
 
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 std::string record_path(const VerifiedFile& package) { return Path_Folder(package.Path()) + "/installed.digest"; }
 
 } // namespace
@@ -55,7 +51,10 @@ std::string Install_Package_Program() { return TRV_INSTALL_PACKAGE_PROGRAM; }
 std::string Setup_Printer_Program() { return TRV_SETUP_PRINTER_PROGRAM; }
 
 std::vector<std::string> Package_Install_Argv(const std::string& name, bool as_root) {
-    return as_root_argv({system_program("apt-get"), "install", "-y", "--no-remove", name}, as_root);
+    std::vector<std::string> argv{system_program("apt-get")};
+    argv.insert(argv.end(), std::begin(kInstallerWords), std::end(kInstallerWords));
+    argv.push_back(name);
+    return as_root_argv(std::move(argv), as_root);
 }
 
 std::vector<std::string> Package_Admit_Argv(const VerifiedFile& package, bool as_root) {
@@ -84,9 +83,7 @@ bool Package_Name_Valid(const std::string& name) {
 }
 
 InstallStatus Package_Install(const VerifiedFile& package) {
-    // apt-get takes a word as a file only when it starts with "/" or "./".
-    const std::string& path = package.Path();
-    if (path.empty() || path[0] != '/' || !ends_with(path, ".deb")) return InstallStatus::Refused;
+    if (!Is_Package_File_Path(package.Path())) return InstallStatus::Refused;
     if (package.Digest().kind == DigestKind::None) return InstallStatus::Refused;
     if (!package.StillMatches()) return InstallStatus::Changed;
     return Package_Admit_Status(run(Package_Admit_Argv(package, ::geteuid() == 0)));

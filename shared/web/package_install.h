@@ -3,23 +3,20 @@
 // its digest matched, or a package of the distribution by name (Ghostscript,
 // CUPS). Everything runs from an argument vector, as root directly and
 // otherwise through pkexec, which asks for an administrator's password.
-// A package by name goes to apt-get ("-y" because the user has already agreed
-// in our window, "--no-remove" so that an install can never take other
-// packages away). A downloaded package goes to the suite's root-side step
-// trv-install-package with the digest it was verified with: that step copies
-// the file where only root can write, checks the digest on the copy and
-// installs the copy, so a file swapped while the administrator types the
-// password is never installed. Programs run as root are named by the path
-// the build installs them to, never searched on PATH.
+// A package by name goes to apt-get with kInstallerWords. A downloaded
+// package goes to the suite's root-side step trv-install-package with the
+// digest it was verified with: that step copies the file where only root
+// can write, checks the digest on the copy and installs the copy, so a file
+// swapped while the administrator types the password is never installed.
+// Programs run as root are named by the path the build installs them to,
+// never searched on PATH.
+#include "shared/base/program_names.h"
 #include "shared/web/verified_download.h"
 
 #include <string>
 #include <vector>
 
 namespace trv {
-
-// The suite's own package.
-inline constexpr const char* kSuitePackage = "trv-suite";
 
 enum class InstallStatus {
     Done,

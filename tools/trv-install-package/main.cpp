@@ -5,16 +5,17 @@
 // is handed to apt-get. Exit codes: 0 installed, 1 apt-get failed, 2 usage,
 // 3 the file no longer has the digest, 4 file or package refused.
 #include "package_admit.h"
+#include "shared/base/program_names.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* kWorkFolder = "/var/cache/trv-suite";
-constexpr const char* kSuitePackage = "trv-suite";
 
 int usage() {
     std::fprintf(stderr, "usage: trv-install-package --sha256 HEX FILE | --md5 HEX FILE\n");
@@ -52,8 +53,10 @@ int main(int argc, char** argv) {
     places.work = kWorkFolder;
     places.owner = 0;
     places.dpkg_deb = "/usr/bin/dpkg-deb";
-    places.package = kSuitePackage;
-    places.installer = {"/usr/bin/apt-get", "install", "-y", "--no-remove"};
+    places.package = trv::kSuitePackage;
+    places.installer = {"/usr/bin/apt-get"};
+    places.installer.insert(places.installer.end(), std::begin(trv::kInstallerWords),
+                            std::end(trv::kInstallerWords));
 #ifdef TRV_INSTALL_TESTING
     // The tests' build only: a work folder and a package manager of the test's
     // own, and the running user in root's place. Never installed.

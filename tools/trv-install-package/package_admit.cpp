@@ -1,5 +1,6 @@
 #include "package_admit.h"
 
+#include "shared/base/program_names.h"
 #include "shared/platform/fd_io.h"
 #include "shared/platform/process.h"
 #include "shared/runtime/sha256.h"
@@ -22,10 +23,6 @@ std::string lower(std::string s) {
 }
 
 std::string error_text(int e) { return std::strerror(e); }
-
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // The folder the copies go into, opened from "/" down one name at a time
 // without following a link. Every folder above it belongs to root (or to
@@ -127,23 +124,22 @@ std::string copy_and_digest(int from, int to, AdmitDigest kind, long long max_by
     char buf[65536];
     long long total = 0;
     for (;;) {
-        const ssize_t n = ::read(from, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = "reading the package: " + error_text(errno);
+        std::size_t got = 0;
+        if (int e = Fd_Read_Full(from, buf, sizeof buf, got)) {
+            why = "reading the package: " + error_text(e);
             return {};
         }
-        if (n == 0) break;
-        total += n;
+        if (got == 0) break;
+        total += static_cast<long long>(got);
         if (total > max_bytes) {
             why = "the package grew beyond its limit while it was copied";
             return {};
         }
-        if (int e = Fd_Write_All(to, buf, static_cast<std::size_t>(n))) {
+        if (int e = Fd_Write_All(to, buf, got)) {
             why = "copying the package: " + error_text(e);
             return {};
         }
-        h.Update(buf, static_cast<std::size_t>(n));
+        h.Update(buf, got);
     }
     if (::fsync(to) != 0) {
         why = "copying the package: " + error_text(errno);
@@ -208,7 +204,7 @@ int Admit_Package(const AdmitRequest& request, const AdmitPlaces& places, std::s
         why = "not a digest: " + request.hex;
         return kAdmitUsage;
     }
-    if (request.file.empty() || request.file[0] != '/' || !ends_with(request.file, ".deb")) {
+    if (!Is_Package_File_Path(request.file)) {
         why = "not the absolute path of a package file: " + request.file;
         return kAdmitUsage;
     }
