@@ -7,6 +7,7 @@
 #include "mailer/spool_record.h"
 #include "shared/base/clock_format.h"
 #include "shared/files/fileops.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
 #include "shared/runtime/error_report.h"
 #include "shared/runtime/log.h"
@@ -111,7 +112,7 @@ std::string Attachments_Back(const std::string& record_path, const SpoolRecord& 
         std::string own = Path_FileName(named ? r.names[k] : Spool_Item_Own_Name(item));
         if (own.empty() || own == "." || own == "..") own = "attachment";
         const std::string dir = folder + "RETRY/" + std::to_string(k) + "/";
-        Bsmtp_Folder_Make(dir);
+        (void)Folder_Make(dir, 0700);
         const std::string back = dir + own;
         if (int e = Copy_Private(folder + item, back)) {
             Log_Err("SendMail_ErrTry / attachment not read (" + std::to_string(e) + "):" + item + "/SUBJECT=" +

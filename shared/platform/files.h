@@ -8,7 +8,10 @@
 namespace trv {
 
 // Creates a folder with its missing parents; true when it exists afterwards.
-[[nodiscard]] bool Folder_Make(const std::string& folder);
+// Without a mode each folder made gets 0777 less the umask; with one (0700
+// for a folder of the owner only) each gets exactly that mode whatever the
+// umask. A folder already there is left as it is.
+[[nodiscard]] bool Folder_Make(const std::string& folder, int mode = -1);
 
 // Copies a file's bytes, permission bits and modification time into a
 // temporary beside `to` and renames it over `to`: the target is either the
