@@ -56,6 +56,12 @@ bool Folder_Make(const std::string& folder, int mode) {
     return is_folder(folder);
 }
 
+int File_Write_Private(const std::string& path, std::string_view bytes) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) (void)Folder_Make(path.substr(0, slash));
+    return File_Replace_Atomic(path, bytes, 0600);
+}
+
 int File_Copy_Replace(const std::string& from, const std::string& to, std::string* failed) {
     auto fail = [&](int e, const std::string& path) {
         if (failed) *failed = path;
