@@ -93,6 +93,10 @@ int BSMTP_INI_LOAD() {
     return ok ? 1 : 0;
 }
 
+void Bsmtp_Ensure_Loaded() {
+    if (Bsmtp().program_folder.empty()) BSMTP_INI_LOAD();
+}
+
 int BSMTP_INI_SAVE() {
     const MailSettings& s = Bsmtp();
     std::vector<std::string> v = {s.interval,

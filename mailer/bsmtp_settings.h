@@ -59,6 +59,9 @@ void Bsmtp_Program_Folder_Set(const std::string& folder);
 // folders exist afterwards, else 0.
 int BSMTP_INI_LOAD();
 
+// Loads the settings when no load has run yet.
+void Bsmtp_Ensure_Loaded();
+
 // Writes every line from memory (atomically, readable by the owner only, as
 // it holds the password). 1 done, 0 not.
 int BSMTP_INI_SAVE();
