@@ -80,11 +80,7 @@ int Counter_Write(const std::string& path, long long n, bool durable) {
 // A spooled name not used yet in this record: "report(2).pdf" beside "report.pdf".
 std::string Unique_Item(const std::string& number, const std::string& own, std::set<std::string>& used) {
     std::string item = Spool_Item_Name(number, own);
-    auto dot = own.rfind('.');
-    const bool ext = dot != std::string::npos && dot != 0;
-    for (int k = 2; used.count(item); ++k)
-        item = Spool_Item_Name(number, (ext ? own.substr(0, dot) : own) + "(" + std::to_string(k) + ")" +
-                                           (ext ? own.substr(dot) : ""));
+    for (int k = 2; used.count(item); ++k) item = Spool_Item_Name(number, Mail_Numbered_Name(own, k));
     used.insert(item);
     return item;
 }

@@ -149,10 +149,7 @@ void Collect(GMimeObject*, GMimeObject* obj, gpointer user) {
 
 std::string Unique_Name(const std::string& name, std::set<std::string>& used) {
     std::string candidate = name;
-    auto dot = name.rfind('.');
-    std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-    for (int n = 2; used.count(candidate); ++n) candidate = stem + "(" + std::to_string(n) + ")" + ext;
+    for (int n = 2; used.count(candidate); ++n) candidate = Mail_Numbered_Name(name, n);
     used.insert(candidate);
     return candidate;
 }

@@ -67,6 +67,12 @@ std::string Mail_Unquoted(const std::string& text, std::size_t start, std::size_
     return out;
 }
 
+std::string Mail_Numbered_Name(const std::string& name, int k) {
+    const auto dot = name.rfind('.');
+    const bool ext = dot != std::string::npos && dot != 0;
+    return (ext ? name.substr(0, dot) : name) + "(" + std::to_string(k) + ")" + (ext ? name.substr(dot) : "");
+}
+
 std::string Mail_Bare_Address(const std::string& text) {
     auto lt = text.find('<');
     if (lt == std::string::npos) return Mail_Trim(text);

@@ -28,6 +28,10 @@ namespace trv {
 // closing '"' (the end of the text when the string is not closed).
 [[nodiscard]] std::string Mail_Unquoted(const std::string& text, std::size_t start, std::size_t& end);
 
+// The name with "(k)" before its extension: "report(2).pdf" for
+// "report.pdf"; a leading dot starts no extension (".profile(2)").
+[[nodiscard]] std::string Mail_Numbered_Name(const std::string& name, int k);
+
 // Bytes outside ASCII letters, digits and `keep` as %XX (upper-case hex).
 [[nodiscard]] std::string Mail_Percent(const std::string& text, const char* keep);
 

@@ -103,4 +103,13 @@ TEST(ReadMail, QuotedStringsUnquoted) {
     }
 }
 
+// A second file of one name, in a read mail or in the spool, is numbered
+// before its extension; a leading dot is part of the name.
+TEST(ReadMail, NumberedNames) {
+    EXPECT_EQ(trv::Mail_Numbered_Name("report.pdf", 2), "report(2).pdf");
+    EXPECT_EQ(trv::Mail_Numbered_Name("x.tar.gz", 3), "x.tar(3).gz");
+    EXPECT_EQ(trv::Mail_Numbered_Name(".profile", 2), ".profile(2)");
+    EXPECT_EQ(trv::Mail_Numbered_Name("README", 10), "README(10)");
+}
+
 } // namespace
