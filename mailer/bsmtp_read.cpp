@@ -6,6 +6,7 @@
 #include "mailer/mail_read.h"
 #include "mailer/mail_text.h"
 #include "shared/files/fileops.h"
+#include "shared/platform/files.h"
 
 namespace trv {
 namespace {
@@ -39,7 +40,7 @@ void BSMTP_READ(const std::string& path, MailFields& out) {
     out = MailFields{};
     Bsmtp_Ensure_Loaded();
     const std::string folder = Bsmtp().temp_folder;
-    (void)Bsmtp_Folder_Make(folder);
+    (void)Folder_Make(folder, 0700);
     auto entries = ReadMail(path, "subject:from:date:to:cc:bcc:", folder);
     if (!entries) return;
     for (const std::string& entry : *entries) {

@@ -91,9 +91,7 @@ std::string BSMTP_SEND(const std::string& to, const std::string& subject, const 
     error.clear();
     if (s.outlook) return Outlook(to, cc, bcc, subject, body, attachments);
     if (pop_check == 1) (void)POP_Auth_Chk("", "", "");
-    std::string files;
-    const auto items = Mail_Split(attachments, "\r\n");
-    for (std::size_t i = 0; i < items.size(); ++i) files += (i ? "\t" : "") + items[i];
+    const std::string files = Join_NonEmpty(Mail_Split(attachments, "\r\n"));
     error = SendMail(Server_Argument(), Recipients_Argument(to, cc, bcc), sender_arg, subject, body, files);
     return Result_Text(error);
 }

@@ -5,11 +5,11 @@
 #include "shared/files/fileops.h"
 #include "shared/files/record_files.h"
 #include "shared/jcode/jcode.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
 #include "shared/runtime/error_report.h"
 #include "shared/session/secret_store.h"
 
-#include <sys/stat.h>
 #include <vector>
 
 namespace trv {
@@ -29,16 +29,6 @@ std::string Join_Path(const std::string& left, const std::string& right) {
 } // namespace
 
 unsigned long Bsmtp_Load_Count() { return g_loads; }
-
-bool Bsmtp_Folder_Make(const std::string& folder) {
-    if (folder.empty()) return false;
-    for (std::size_t pos = 1; pos <= folder.size(); ++pos) {
-        if (pos < folder.size() && folder[pos] != '/') continue;
-        const std::string path = folder.substr(0, pos);
-        if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);
-    }
-    return Dir_Exist(folder);
-}
 
 MailSettings& Bsmtp() {
     static MailSettings s;
@@ -93,14 +83,18 @@ int BSMTP_INI_LOAD() {
     s.spool = Folder_Slash(s.spool_root.empty() ? s.program_folder + "BSMTP" : s.spool_root);
     s.temp_folder = Join_Path(s.spool, "TEMP");
     s.send_err = Join_Path(s.spool, "SEND_ERR");
-    int ok = Bsmtp_Folder_Make(s.spool) ? 1 : 0;
+    int ok = Folder_Make(s.spool, 0700) ? 1 : 0;
     for (const char* sub : {"TEMP", "SEND_ERR", "UPLOAD_ERR", "UPLOAD_ERR2", "ARCHIVE", "WAIT"})
-        ok &= Bsmtp_Folder_Make(Join_Path(s.spool, sub)) ? 1 : 0;
+        ok &= Folder_Make(Join_Path(s.spool, sub), 0700) ? 1 : 0;
     s.mail_ok = s.program_folder + "MAIL.OK";
     s.mail_ng = s.program_folder + "MAIL.NG";
     s.mail_id = s.program_folder + "MAIL.ID";
     ++g_loads;
     return ok ? 1 : 0;
+}
+
+void Bsmtp_Ensure_Loaded() {
+    if (Bsmtp().program_folder.empty()) BSMTP_INI_LOAD();
 }
 
 int BSMTP_INI_SAVE() {
@@ -131,7 +125,7 @@ int BSMTP_INI_SAVE() {
     for (const std::string& l : v) text += l + "\r\n";
     text += s.signature; // the last line goes without a line break
     std::string path = Bsmtp_Ini_Path();
-    if (!Bsmtp_Folder_Make(Path_Folder(path))) return 0;
+    if (!Folder_Make(Path_Folder(path), 0700)) return 0;
     if (int e = File_Replace_Atomic(path, Cp932_Enc(text), 0600, true)) {
         VB_Err_Errno(e, path, "BSMTP_INI_SAVE", 0);
         return 0;

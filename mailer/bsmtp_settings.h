@@ -54,15 +54,13 @@ void Bsmtp_Program_Folder_Set(const std::string& folder);
 // allow and deny lists) reads it again when the count has moved.
 [[nodiscard]] unsigned long Bsmtp_Load_Count();
 
-// Makes a folder of the mail sender and the missing folders above it, each
-// made for the owner only (0700) whatever the umask; one that exists is left
-// as it is. True when the folder exists afterwards.
-bool Bsmtp_Folder_Make(const std::string& folder);
-
 // Reads the settings file over the defaults (a missing file or missing lines
 // keep them), fixes the spool root and creates its folders. 1 when the spool
 // folders exist afterwards, else 0.
 int BSMTP_INI_LOAD();
+
+// Loads the settings when no load has run yet.
+void Bsmtp_Ensure_Loaded();
 
 // Writes every line from memory (atomically, readable by the owner only, as
 // it holds the password). 1 done, 0 not.

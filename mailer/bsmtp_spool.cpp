@@ -7,6 +7,7 @@
 #include "mailer/spool_record.h"
 #include "shared/base/clock_format.h"
 #include "shared/files/fileops.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
 #include "shared/runtime/error_report.h"
 #include "shared/runtime/log.h"
@@ -79,11 +80,7 @@ int Counter_Write(const std::string& path, long long n, bool durable) {
 // A spooled name not used yet in this record: "report(2).pdf" beside "report.pdf".
 std::string Unique_Item(const std::string& number, const std::string& own, std::set<std::string>& used) {
     std::string item = Spool_Item_Name(number, own);
-    auto dot = own.rfind('.');
-    const bool ext = dot != std::string::npos && dot != 0;
-    for (int k = 2; used.count(item); ++k)
-        item = Spool_Item_Name(number, (ext ? own.substr(0, dot) : own) + "(" + std::to_string(k) + ")" +
-                                           (ext ? own.substr(dot) : ""));
+    for (int k = 2; used.count(item); ++k) item = Spool_Item_Name(number, Mail_Numbered_Name(own, k));
     used.insert(item);
     return item;
 }
@@ -111,7 +108,7 @@ std::string Attachments_Back(const std::string& record_path, const SpoolRecord& 
         std::string own = Path_FileName(named ? r.names[k] : Spool_Item_Own_Name(item));
         if (own.empty() || own == "." || own == "..") own = "attachment";
         const std::string dir = folder + "RETRY/" + std::to_string(k) + "/";
-        Bsmtp_Folder_Make(dir);
+        (void)Folder_Make(dir, 0700);
         const std::string back = dir + own;
         if (int e = Copy_Private(folder + item, back)) {
             Log_Err("SendMail_ErrTry / attachment not read (" + std::to_string(e) + "):" + item + "/SUBJECT=" +
@@ -122,6 +119,42 @@ std::string Attachments_Back(const std::string& record_path, const SpoolRecord& 
         attachments += (attachments.empty() ? "" : "\t") + back;
     }
     return attachments;
+}
+
+// The record (already read, under the lock) and its own attachments deleted.
+void Record_Remove(const std::string& record_path, const SpoolRecord& r) {
+    const std::string number = Record_Number(record_path);
+    for (const std::string& item : r.files)
+        if (Own_Item(number, item)) ::unlink((Folder() + item).c_str());
+    ::unlink(record_path.c_str());
+}
+
+// Spool_Settle for a record already read under the lock.
+SpoolFate Record_Settle(const std::string& path, SpoolRecord& r, const MailDelivery& d, bool count_try) {
+    if (d.error.empty()) {
+        Record_Remove(path, r);
+        return SpoolFate::kSent;
+    }
+    r.error = d.error;
+    if (d.retry.empty() && !d.refused.empty()) {
+        // Refused for good: set aside, naming who still lacks the mail when
+        // the others have it.
+        if (d.delivered_some) r.rcpt = d.refused;
+        Set_Aside(path, r);
+        return SpoolFate::kSetAside;
+    }
+    // Recipients the server took, or refused for good, are not tried again.
+    if (d.delivered_some || !d.refused.empty()) r.rcpt = d.retry;
+    if (!d.refused.empty()) Log_Err("SendMail_ErrTry refused=" + d.error + "/SUBJECT=" + r.subject);
+    if (count_try) {
+        if (r.tries >= kSpoolMaxTry) {
+            Set_Aside(path, r);
+            return SpoolFate::kSetAside;
+        }
+        r.tries += 1;
+    }
+    if (int e = Record_Write(path, r)) VB_Err_Errno(e, path, "SendMail_ErrTry", 0);
+    return SpoolFate::kKept;
 }
 
 } // namespace
@@ -198,40 +231,16 @@ int SendMail_ErrLog(const std::string& error, const std::string& server, const s
 
 void Spool_Remove(const std::string& record_path) {
     SpoolRecord r;
-    const std::string number = Record_Number(record_path);
-    if (Record_Read(record_path, r))
-        for (const std::string& item : r.files)
-            if (Own_Item(number, item)) ::unlink((Folder() + item).c_str());
-    ::unlink(record_path.c_str());
+    (void)Record_Read(record_path, r); // an unreadable record still goes, without attachments to name
+    Record_Remove(record_path, r);
 }
 
 SpoolFate Spool_Settle(const std::string& path, const MailDelivery& d, bool count_try) {
-    if (d.error.empty()) {
-        Spool_Remove(path);
-        return SpoolFate::kSent;
-    }
     SpoolRecord r;
-    if (!Record_Read(path, r)) return SpoolFate::kKept;
-    r.error = d.error;
-    if (d.retry.empty() && !d.refused.empty()) {
-        // Refused for good: set aside, naming who still lacks the mail when
-        // the others have it.
-        if (d.delivered_some) r.rcpt = d.refused;
-        Set_Aside(path, r);
-        return SpoolFate::kSetAside;
-    }
-    // Recipients the server took, or refused for good, are not tried again.
-    if (d.delivered_some || !d.refused.empty()) r.rcpt = d.retry;
-    if (!d.refused.empty()) Log_Err("SendMail_ErrTry refused=" + d.error + "/SUBJECT=" + r.subject);
-    if (count_try) {
-        if (r.tries >= kSpoolMaxTry) {
-            Set_Aside(path, r);
-            return SpoolFate::kSetAside;
-        }
-        r.tries += 1;
-    }
-    if (int e = Record_Write(path, r)) VB_Err_Errno(e, path, "SendMail_ErrTry", 0);
-    return SpoolFate::kKept;
+    // A record that cannot be read is not rewritten from nothing; delivered,
+    // it goes all the same.
+    if (!Record_Read(path, r) && !d.error.empty()) return SpoolFate::kKept;
+    return Record_Settle(path, r, d, count_try);
 }
 
 SpoolPass Spool_Retry_Pass() {
@@ -261,7 +270,7 @@ SpoolPass Spool_Retry_Pass() {
         std::string sender = Sender_Without_Login(r.from);
         if (s.auth == "SMTP") sender = Sender_With_Login(sender);
         MailDelivery d = SendMail_Delivery(r.server, r.to, sender, r.subject, r.message, attachments, r.rcpt);
-        if (Spool_Settle(path, d, true) == SpoolFate::kSent)
+        if (Record_Settle(path, r, d, true) == SpoolFate::kSent)
             ++pass.sent;
         else
             ++pass.failed;

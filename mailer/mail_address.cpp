@@ -38,13 +38,7 @@ std::string Names_Decoded(const std::string& in) {
             ++i;
         } else if (c == '"') {
             // A quoted string: its text, with encoded words inside decoded.
-            std::string text;
-            std::size_t j = i + 1;
-            for (; j < in.size() && in[j] != '"'; ++j) {
-                if (in[j] == '\\' && j + 1 < in.size()) ++j;
-                text += in[j];
-            }
-            i = j < in.size() ? j + 1 : j;
+            const std::string text = Mail_Unquoted(in, i, i);
             out += Mail_Quoted(text.find("=?") != std::string::npos ? Mime_Words_Dec(text) : text);
         } else if (c == '<') {
             auto gt = in.find('>', i);

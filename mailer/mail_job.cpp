@@ -8,6 +8,7 @@
 #include "shared/files/fileops.h"
 #include "shared/files/record_files.h"
 #include "shared/platform/fd_io.h"
+#include "shared/platform/files.h"
 #include "shared/platform/paths.h"
 #include "shared/runtime/error_report.h"
 
@@ -53,7 +54,7 @@ int Mail_Program_Ini_Load(MailProgramSettings& s) {
 int Mail_Program_Ini_Save(const MailProgramSettings& s) {
     const std::string path = Mail_Program_Ini_Path();
     const std::string text = s.choice + "\r\n" + s.program + "\r\n" + s.cc + "\r\n" + s.bcc + "\r\n";
-    if (!Bsmtp_Folder_Make(Path_Folder(path))) return 0;
+    if (!Folder_Make(Path_Folder(path), 0700)) return 0;
     if (int e = File_Replace_Atomic(path, Ansi_FromUtf8(text), 0600, true)) {
         VB_Err_Errno(e, path, "Form1_Save", 0);
         return 0;

@@ -13,10 +13,6 @@ std::string g_pop_error;
 
 } // namespace
 
-void Bsmtp_Ensure_Loaded() {
-    if (Bsmtp().program_folder.empty()) BSMTP_INI_LOAD();
-}
-
 const std::string& POP_Last_Error() { return g_pop_error; }
 
 std::string Sender_With_Login(const std::string& sender) {

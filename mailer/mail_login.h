@@ -6,9 +6,6 @@
 
 namespace trv {
 
-// Loads the settings when no load has run yet.
-void Bsmtp_Ensure_Loaded();
-
 // POP login probe; empty arguments take the settings. 1 on success, 0 on
 // failure (logged, and kept as POP_Last_Error).
 int POP_Auth_Chk(const std::string& login, const std::string& password, const std::string& server);

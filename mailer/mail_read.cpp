@@ -46,12 +46,13 @@ std::optional<std::string> Raw_Header(GMimeObject* obj, const char* name) {
     return out;
 }
 
-// Header text as UTF-8: encoded words decoded; raw 8-bit text taken as UTF-8
-// when it is, else as Shift_JIS (what Japanese mailers write raw).
+// Raw 8-bit header text as UTF-8: as it stands when it is UTF-8, else taken
+// as Shift_JIS (what Japanese mailers write raw).
+std::string Raw_Text(const std::string& raw) { return U8_Valid(raw) ? raw : Charset_Dec_Or_Utf8(raw, "cp932"); }
+
+// Header text as UTF-8: encoded words decoded, raw 8-bit text as Raw_Text reads it.
 std::string Header_Text(const std::string& raw) {
-    std::string text = U8_Valid(raw) ? raw : Charset_Dec_Or_Utf8(raw, "cp932");
-    text = Mime_Words_Dec(text);
-    return Mail_Trim(text);
+    return Mail_Trim(Mime_Words_Dec(Raw_Text(raw)));
 }
 
 // The value of a parameter (`name=` or `name="..."`) of a raw header value,
@@ -62,12 +63,8 @@ std::string Raw_Param(const std::string& raw, const std::string& name) {
         if (p > 0 && low[p - 1] != ';' && low[p - 1] != ' ' && low[p - 1] != '\t') continue;
         std::size_t v = p + name.size() + 1;
         if (v < raw.size() && raw[v] == '"') {
-            std::string out;
-            for (std::size_t i = v + 1; i < raw.size() && raw[i] != '"'; ++i) {
-                if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
-                out += raw[i];
-            }
-            return out;
+            std::size_t end = 0;
+            return Mail_Unquoted(raw, v, end);
         }
         auto e = raw.find(';', v);
         return Mail_Trim(raw.substr(v, e == std::string::npos ? std::string::npos : e - v));
@@ -102,7 +99,7 @@ std::string Decoded_Content(GMimePart* part) {
 
 std::string Address_Text(const std::string& raw) {
     std::string out;
-    const std::string text = U8_Valid(raw) ? raw : Charset_Dec_Or_Utf8(raw, "cp932");
+    const std::string text = Raw_Text(raw);
     for (const MailAddress& a : Mail_Address_List(text)) {
         if (!out.empty()) out += ", ";
         out += Mail_Address_Text(a);
@@ -152,10 +149,7 @@ void Collect(GMimeObject*, GMimeObject* obj, gpointer user) {
 
 std::string Unique_Name(const std::string& name, std::set<std::string>& used) {
     std::string candidate = name;
-    auto dot = name.rfind('.');
-    std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-    for (int n = 2; used.count(candidate); ++n) candidate = stem + "(" + std::to_string(n) + ")" + ext;
+    for (int n = 2; used.count(candidate); ++n) candidate = Mail_Numbered_Name(name, n);
     used.insert(candidate);
     return candidate;
 }

@@ -56,6 +56,23 @@ std::string Mail_Quoted(const std::string& text) {
     return out + "\"";
 }
 
+std::string Mail_Unquoted(const std::string& text, std::size_t start, std::size_t& end) {
+    std::string out;
+    std::size_t i = start + 1;
+    for (; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    end = i < text.size() ? i + 1 : i;
+    return out;
+}
+
+std::string Mail_Numbered_Name(const std::string& name, int k) {
+    const auto dot = name.rfind('.');
+    const bool ext = dot != std::string::npos && dot != 0;
+    return (ext ? name.substr(0, dot) : name) + "(" + std::to_string(k) + ")" + (ext ? name.substr(dot) : "");
+}
+
 std::string Mail_Bare_Address(const std::string& text) {
     auto lt = text.find('<');
     if (lt == std::string::npos) return Mail_Trim(text);

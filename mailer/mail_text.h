@@ -23,6 +23,15 @@ namespace trv {
 // escaped by a backslash.
 [[nodiscard]] std::string Mail_Quoted(const std::string& text);
 
+// The text of the quoted string whose opening '"' is at `start`, a backslash
+// taking the character after it as it is; `end` gets the position after the
+// closing '"' (the end of the text when the string is not closed).
+[[nodiscard]] std::string Mail_Unquoted(const std::string& text, std::size_t start, std::size_t& end);
+
+// The name with "(k)" before its extension: "report(2).pdf" for
+// "report.pdf"; a leading dot starts no extension (".profile(2)").
+[[nodiscard]] std::string Mail_Numbered_Name(const std::string& name, int k);
+
 // Bytes outside ASCII letters, digits and `keep` as %XX (upper-case hex).
 [[nodiscard]] std::string Mail_Percent(const std::string& text, const char* keep);
 

@@ -171,26 +171,27 @@ void U8_Append(std::string& out, char32_t cp) {
     }
 }
 
-std::string Utf8_ToStr(const std::string& bytes) {
-    if (U8_Valid(bytes)) return bytes;
-    // Mended by the rules U8_Valid reads by, one "?" for each byte that
-    // begins no character: glibc's decoder lets code points above U+10FFFF
-    // through, and skipping a broken sequence whole would take the
+std::string Utf8_Mend(std::string_view bytes, std::string_view replacement) {
+    if (U8_Valid(bytes)) return std::string(bytes);
+    // Mended by the rules U8_Valid reads by, one replacement for each byte
+    // that begins no character: glibc's decoder lets code points above
+    // U+10FFFF through, and skipping a broken sequence whole would take the
     // character after it along.
     std::string out;
     out.reserve(bytes.size());
-    const std::string_view s(bytes);
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = u8_seq_len(static_cast<unsigned char>(s[i]));
-        if (n != 0 && i + n <= s.size() && U8_Valid(s.substr(i, n))) {
-            out.append(s.substr(i, n));
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = u8_seq_len(static_cast<unsigned char>(bytes[i]));
+        if (n != 0 && i + n <= bytes.size() && U8_Valid(bytes.substr(i, n))) {
+            out.append(bytes.substr(i, n));
             i += n;
         } else {
-            out += '?';
+            out.append(replacement);
             ++i;
         }
     }
     return out;
 }
+
+std::string Utf8_ToStr(const std::string& bytes) { return Utf8_Mend(bytes, "?"); }
 
 } // namespace trv

@@ -34,6 +34,10 @@ namespace trv {
 std::size_t U8_Decode(std::string_view utf8, std::size_t i, char32_t& cp);
 // Appends the UTF-8 form of a code point.
 void U8_Append(std::string& out, char32_t cp);
+// UTF-8 bytes with `replacement` for every byte that starts no well-formed
+// sequence (a well-formed sequence is kept whole, a broken one costs one
+// byte, so the character after it survives).
+[[nodiscard]] std::string Utf8_Mend(std::string_view bytes, std::string_view replacement);
 // UTF-8 bytes as a text; invalid sequences become "?".
 [[nodiscard]] std::string Utf8_ToStr(const std::string& bytes);
 

@@ -524,12 +524,7 @@ std::string Special_Folder(int which) {
 bool File_Read_Bytes(const std::string& path, std::string& bytes) { return Path_Read_All(path, bytes) == 0; }
 
 int File_Write_All(const std::string& path, const std::string& bytes) {
-    std::string folder = Path_Folder(path);
-    if (!folder.empty() && !Dir_Exist(folder)) Dir_Make(folder);
-    // The suite's own files (settings, identities, records, hand-offs, logs)
-    // are their user's alone whatever the umask; a file that had wider rights
-    // loses them here, as the replacement is a new file.
-    if (int e = File_Replace_Atomic(path, bytes, 0600)) return Err_FromErrno(e, path);
+    if (int e = File_Write_Private(path, bytes)) return Err_FromErrno(e, path);
     return 0;
 }
 

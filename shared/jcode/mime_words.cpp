@@ -42,26 +42,7 @@ bool one_of(const std::string& cs, std::initializer_list<const char*> names) {
 }
 
 // UTF-8 with every byte that starts no well-formed sequence as U+FFFD.
-std::string utf8_replaced(std::string_view bytes) {
-    if (U8_Valid(bytes)) return std::string(bytes);
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t n = 1;
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 0xC2 && c <= 0xF4) n = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (n > 1 && i + n <= bytes.size() && U8_Valid(bytes.substr(i, n))) {
-            out.append(bytes.substr(i, n));
-            i += n;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
+std::string utf8_replaced(std::string_view bytes) { return Utf8_Mend(bytes, "\xEF\xBF\xBD"); }
 
 bool stateful(const std::string& cs) { return cs.rfind("iso-2022-", 0) == 0 || cs == "csiso2022jp" || cs == "utf-7"; }
 

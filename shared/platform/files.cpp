@@ -33,19 +33,33 @@ int Folder_Remove_All(const std::string& folder) {
     return rc < 0 ? errno : rc;
 }
 
-bool Folder_Make(const std::string& folder) {
+bool Folder_Make(const std::string& folder, int mode) {
     if (folder.empty()) return false;
     if (is_folder(folder)) return true;
-    // Each missing ancestor in turn, then the folder itself.
+    // Each missing ancestor in turn, then the folder itself. A mode given is
+    // set again after mkdir, which the umask narrows; a folder that was
+    // there keeps its own.
     std::size_t pos = 0;
     while (pos <= folder.size()) {
         std::size_t slash = folder.find('/', pos);
         if (slash == std::string::npos) slash = folder.size();
         std::string path = folder.substr(0, slash);
-        if (!path.empty() && !is_folder(path)) ::mkdir(path.c_str(), 0777);
+        if (!path.empty() && !is_folder(path)) {
+            if (mode < 0) {
+                ::mkdir(path.c_str(), 0777);
+            } else if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) {
+                ::chmod(path.c_str(), static_cast<mode_t>(mode));
+            }
+        }
         pos = slash + 1;
     }
     return is_folder(folder);
+}
+
+int File_Write_Private(const std::string& path, std::string_view bytes) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) (void)Folder_Make(path.substr(0, slash));
+    return File_Replace_Atomic(path, bytes, 0600);
 }
 
 int File_Copy_Replace(const std::string& from, const std::string& to, std::string* failed) {

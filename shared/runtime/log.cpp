@@ -61,9 +61,7 @@ void Log_Save(const std::string& message, const std::string& path_in) {
         ::unlink(path.c_str());
         return;
     }
-    std::string::size_type slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) (void)Folder_Make(path.substr(0, slash));
-    (void)File_Replace_Atomic(path, Ansi_FromUtf8(message), 0600); // a failed log write is given up silently
+    (void)File_Write_Private(path, Ansi_FromUtf8(message)); // a failed log write is given up silently
 }
 
 void Log_Save(long long number, const std::string& path) { Log_Save(std::to_string(number), path); }

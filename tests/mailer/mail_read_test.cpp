@@ -2,6 +2,7 @@
 // under safe names inside the given folder only.
 #include "mail_servers.h"
 #include "mailer/mail_read.h"
+#include "mailer/mail_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -80,6 +81,35 @@ TEST(ReadMail, NothingReadIsNoAnswer) {
     EXPECT_FALSE(trv::ReadMail(dir / "missing.eml", kHeaders, dir.str()).has_value());
     std::ofstream(dir / "empty.eml");
     EXPECT_FALSE(trv::ReadMail(dir / "empty.eml", kHeaders, dir.str()).has_value());
+}
+
+// A quoted string as names and parameters carry it: a backslash takes the
+// next character, and reading stops at the closing quote or the text's end.
+TEST(ReadMail, QuotedStringsUnquoted) {
+    struct Case {
+        const char* text;
+        const char* value;
+        std::size_t end;
+    } cases[] = {
+        {R"("a b" <x@y>)", "a b", 5},
+        {R"("say \"hi\" \\ bye", z)", R"(say "hi" \ bye)", 19},
+        {R"("open)", "open", 5},
+        {R"("tail\)", R"(tail\)", 6}, // a backslash with nothing after it stays
+    };
+    for (const Case& c : cases) {
+        std::size_t end = 0;
+        EXPECT_EQ(trv::Mail_Unquoted(c.text, 0, end), c.value) << c.text;
+        EXPECT_EQ(end, c.end) << c.text;
+    }
+}
+
+// A second file of one name, in a read mail or in the spool, is numbered
+// before its extension; a leading dot is part of the name.
+TEST(ReadMail, NumberedNames) {
+    EXPECT_EQ(trv::Mail_Numbered_Name("report.pdf", 2), "report(2).pdf");
+    EXPECT_EQ(trv::Mail_Numbered_Name("x.tar.gz", 3), "x.tar(3).gz");
+    EXPECT_EQ(trv::Mail_Numbered_Name(".profile", 2), ".profile(2)");
+    EXPECT_EQ(trv::Mail_Numbered_Name("README", 10), "README(10)");
 }
 
 } // namespace

@@ -59,4 +59,6 @@ TEST(CodePage, Utf8ToStrReplacesInvalidSequences) {
     EXPECT_EQ(Utf8_ToStr("\xf4\x90\x80\x80" "\xf5\x9b\x96\x9e"), "????????");
     // A sequence cut short loses no character after it.
     EXPECT_EQ(Utf8_ToStr("\xe6\x97" "A\xe6\x97\xa5"), "??A日");
+    // The replacement is the caller's: mail text takes U+FFFD, once per bad byte.
+    EXPECT_EQ(Utf8_Mend("\xe6\x97" "A\xc0", "\xEF\xBF\xBD"), "\uFFFD\uFFFDA\uFFFD");
 }

@@ -28,6 +28,40 @@ TEST(PlatformFiles, FolderMadeWithItsParents) {
     EXPECT_FALSE(Folder_Make(d / "file/sub")) << "a file stands in the way";
 }
 
+// A mode given is each new folder's whatever the umask; one already there keeps its own.
+TEST(PlatformFiles, FolderMadeWithAModeKeepsExistingOnes) {
+    trv_test::TempDir d;
+    ASSERT_TRUE(Folder_Make(d / "old"));
+    ASSERT_EQ(::chmod((d / "old").c_str(), 0755), 0);
+    const mode_t before = ::umask(0277);
+    const bool made = Folder_Make(d / "old/a/b", 0700);
+    ::umask(before);
+    ASSERT_TRUE(made);
+    auto mode = [](const std::string& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(d / "old"), 0755u);
+    EXPECT_EQ(mode(d / "old/a"), 0700u);
+    EXPECT_EQ(mode(d / "old/a/b"), 0700u);
+}
+
+// A private file lands in a folder made for it, and one that was open to
+// others is replaced by the owner's own.
+TEST(PlatformFiles, PrivateWriteMakesTheFolderAndNarrowsTheRights) {
+    trv_test::TempDir d;
+    ASSERT_EQ(File_Write_Private(d / "new/sub/f", "one"), 0);
+    ASSERT_EQ(::chmod((d / "new/sub/f").c_str(), 0644), 0);
+    ASSERT_EQ(File_Write_Private(d / "new/sub/f", "two"), 0);
+    EXPECT_EQ(content(d / "new/sub/f"), "two");
+    struct stat st {};
+    ASSERT_EQ(::stat((d / "new/sub/f").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(File_Replace_Atomic(d / "file", "x"), 0);
+    EXPECT_EQ(File_Write_Private(d / "file/f", "y"), ENOTDIR) << "a file stands in the folder's way";
+}
+
 // A folder goes with everything in it; a link inside goes, its target stays.
 TEST(PlatformFiles, FolderRemovedWholeWithoutFollowingLinks) {
     trv_test::TempDir d;
