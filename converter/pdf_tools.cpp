@@ -320,14 +320,8 @@ PdfStatus Pdf_Join(const std::string& out, const std::vector<PdfPart>& parts) {
 
 PdfStatus Pdf_Extract(const std::string& in, const std::string& out, int first, int last,
                       const std::string& password) {
-    PdfPart part{in, first, last, password, true};
-    if (first < 1 || last < first) {
-        int count = 0;
-        if (PdfStatus s = Pdf_PageCount(in, password, count); !s) return s;
-        int from = 0, to = 0;
-        return page_range(part, count, from, to);
-    }
-    return Pdf_Join(out, {part});
+    // Pdf_Join checks the range against the file's pages before it writes anything.
+    return Pdf_Join(out, {{in, first, last, password, true}});
 }
 
 PdfStatus Pdf_Encrypt(const std::string& in, const std::string& out, const std::string& userPassword,
