@@ -179,13 +179,14 @@ std::string range_text(const PdfPart& part) {
 
 // A part's pages as a 0-based half-open range, checked against its length.
 PdfStatus page_range(const PdfPart& part, int count, int& from, int& to) {
-    const std::string valid = "; its pages are 1 to " + std::to_string(count);
-    if (part.ranged && (part.first < 1 || part.last < 1))
-        return PdfStatus::Fail(part.path + ": page range " + range_text(part) + " is not valid" + valid);
     int first = part.first > 0 ? part.first : 1;
     int last = part.last > 0 ? part.last : count;
-    if (part.first < 0 || part.last < 0 || (part.last > 0 && part.last < first))
-        return PdfStatus::Fail(part.path + ": page range " + range_text(part) + " is not valid" + valid);
+    // A written-out range counts from page 1; a part without one takes 0 as
+    // "from the first" / "to the end".
+    if ((part.ranged && (part.first < 1 || part.last < 1)) || part.first < 0 || part.last < 0 ||
+        (part.last > 0 && part.last < first))
+        return PdfStatus::Fail(part.path + ": page range " + range_text(part) +
+                               " is not valid; its pages are 1 to " + std::to_string(count));
     if (last > count) last = count;
     if (first > count)
         return PdfStatus::Fail(part.path + ": has " + std::to_string(count) + " pages, no page " +
