@@ -95,12 +95,11 @@ int FILE2GIF(const std::string& source, const std::string& target, std::string& 
             if (!image.matte() && w <= kGifMaxSide && h <= kGifMaxSide) {
                 rgb.resize(w * h * 3);
                 image.write(0, 0, w, h, "RGB", Magick::CharPixel, rgb.data());
+                // A palette gathered from the pixels holds no unused entry.
                 indexed = Palette_FromRgb(rgb.data(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
                                           3, page);
             }
-            if (indexed) {
-                Palette_Compact(page);
-            } else {
+            if (!indexed) {
                 image.magick("GIF");
                 Magick::Blob out;
                 image.write(&out);
