@@ -111,11 +111,9 @@ int FILE2GIF(const std::string& source, const std::string& target, std::string& 
     }
     if (indexed && !Gif_Encode(page, gif)) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
     if (gif.empty()) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
-    AtomicFile file;
-    int e = file.OpenPrivate(target);
-    if (!e) e = Fd_Write_All(file.fd(), gif.data(), gif.size());
-    if (!e) e = file.Commit();
-    if (e) return fail(errMsg, kGifSaveFailed, target, std::string("のSave中にｴﾗｰ発生 (") + std::strerror(e) + ")");
+    if (int e = File_Replace_Private(target, gif))
+        return fail(errMsg, kGifSaveFailed, target,
+                    std::string("のSave中にｴﾗｰ発生 (") + std::strerror(e) + ")");
     return 0;
 }
 
