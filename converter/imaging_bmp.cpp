@@ -116,10 +116,12 @@ BmpRead Bmp_ReadIndexed(std::string_view b, IndexedImage& out, std::string& why)
                 return BmpRead::Unsupported;
             }
         out.palette = std::move(palette);
+        // A file's palette may hold colours no pixel uses; one gathered from
+        // the pixels holds none.
+        Palette_Compact(out);
     } else {
         out.palette = colours.palette();
     }
-    Palette_Compact(out);
     return BmpRead::Ok;
 }
 

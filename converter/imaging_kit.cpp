@@ -95,12 +95,11 @@ int FILE2GIF(const std::string& source, const std::string& target, std::string& 
             if (!image.matte() && w <= kGifMaxSide && h <= kGifMaxSide) {
                 rgb.resize(w * h * 3);
                 image.write(0, 0, w, h, "RGB", Magick::CharPixel, rgb.data());
+                // A palette gathered from the pixels holds no unused entry.
                 indexed = Palette_FromRgb(rgb.data(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
                                           3, page);
             }
-            if (indexed) {
-                Palette_Compact(page);
-            } else {
+            if (!indexed) {
                 image.magick("GIF");
                 Magick::Blob out;
                 image.write(&out);
@@ -112,11 +111,9 @@ int FILE2GIF(const std::string& source, const std::string& target, std::string& 
     }
     if (indexed && !Gif_Encode(page, gif)) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
     if (gif.empty()) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
-    AtomicFile file;
-    int e = file.OpenPrivate(target);
-    if (!e) e = Fd_Write_All(file.fd(), gif.data(), gif.size());
-    if (!e) e = file.Commit();
-    if (e) return fail(errMsg, kGifSaveFailed, target, std::string("のSave中にｴﾗｰ発生 (") + std::strerror(e) + ")");
+    if (int e = File_Replace_Private(target, gif))
+        return fail(errMsg, kGifSaveFailed, target,
+                    std::string("のSave中にｴﾗｰ発生 (") + std::strerror(e) + ")");
     return 0;
 }
 

@@ -47,6 +47,12 @@ int check_pdf(const std::string& path, std::string& message) {
 
 std::string name_of(const std::string& path) { return Path_FileName(path); }
 
+// "<user folder><program name><suffix>": the security record and its cipher size.
+std::string user_file(const char* suffix) {
+    if (Trv_Folders().root.empty()) Root_Init();
+    return Trv_Folders().user + Program_Name() + suffix;
+}
+
 int cipher_bits(const std::string& text) { return Lenient_Int(Str_Trim(text, kWhiteSpace)) == 256 ? 256 : 128; }
 
 // Protects `path` in place with the record. The file is opened with the
@@ -71,13 +77,11 @@ bool encrypt_in_place(const std::string& path, std::string& why) {
 PdfSecurity& Pdf_Security() { return g_security; }
 
 std::string PdfSecurity_Path() {
-    if (Trv_Folders().root.empty()) Root_Init();
-    return Trv_Folders().user + Program_Name() + "_PDF.SEC";
+    return user_file("_PDF.SEC");
 }
 
 std::string PdfCipher_Path() {
-    if (Trv_Folders().root.empty()) Root_Init();
-    return Trv_Folders().user + Program_Name() + "_PDF.AES";
+    return user_file("_PDF.AES");
 }
 
 std::string Pdf_PermissionWords(bool print, bool edit) {

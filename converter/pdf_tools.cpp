@@ -179,13 +179,14 @@ std::string range_text(const PdfPart& part) {
 
 // A part's pages as a 0-based half-open range, checked against its length.
 PdfStatus page_range(const PdfPart& part, int count, int& from, int& to) {
-    const std::string valid = "; its pages are 1 to " + std::to_string(count);
-    if (part.ranged && (part.first < 1 || part.last < 1))
-        return PdfStatus::Fail(part.path + ": page range " + range_text(part) + " is not valid" + valid);
     int first = part.first > 0 ? part.first : 1;
     int last = part.last > 0 ? part.last : count;
-    if (part.first < 0 || part.last < 0 || (part.last > 0 && part.last < first))
-        return PdfStatus::Fail(part.path + ": page range " + range_text(part) + " is not valid" + valid);
+    // A written-out range counts from page 1; a part without one takes 0 as
+    // "from the first" / "to the end".
+    if ((part.ranged && (part.first < 1 || part.last < 1)) || part.first < 0 || part.last < 0 ||
+        (part.last > 0 && part.last < first))
+        return PdfStatus::Fail(part.path + ": page range " + range_text(part) +
+                               " is not valid; its pages are 1 to " + std::to_string(count));
     if (last > count) last = count;
     if (first > count)
         return PdfStatus::Fail(part.path + ": has " + std::to_string(count) + " pages, no page " +
@@ -320,14 +321,8 @@ PdfStatus Pdf_Join(const std::string& out, const std::vector<PdfPart>& parts) {
 
 PdfStatus Pdf_Extract(const std::string& in, const std::string& out, int first, int last,
                       const std::string& password) {
-    PdfPart part{in, first, last, password, true};
-    if (first < 1 || last < first) {
-        int count = 0;
-        if (PdfStatus s = Pdf_PageCount(in, password, count); !s) return s;
-        int from = 0, to = 0;
-        return page_range(part, count, from, to);
-    }
-    return Pdf_Join(out, {part});
+    // Pdf_Join checks the range against the file's pages before it writes anything.
+    return Pdf_Join(out, {{in, first, last, password, true}});
 }
 
 PdfStatus Pdf_Encrypt(const std::string& in, const std::string& out, const std::string& userPassword,

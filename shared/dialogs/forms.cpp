@@ -1,5 +1,6 @@
 #include "shared/dialogs/forms.h"
 
+#include "shared/base/variant.h"
 #include "shared/dialogs/place_file.h"
 #include "shared/platform/paths.h"
 #include "shared/session/identity.h"
@@ -132,6 +133,10 @@ void Status_Show(QStatusBar* bar, const std::string& text) {
         t = bar->fontMetrics().elidedText(t, Qt::ElideMiddle, room - margin);
     }
     bar->showMessage(t);
+}
+
+Buttons Notice_Buttons() {
+    return Lib_Variant() == LibVariant::Mailer ? Buttons::Ok : Buttons::YesNo;
 }
 
 void Combo_Select(QComboBox* c, const std::string& text) {

@@ -3,6 +3,8 @@
 // remembered place of a window.
 #include <string>
 
+#include "shared/runtime/ui.h"
+
 class QComboBox;
 class QLineEdit;
 class QStatusBar;
@@ -28,6 +30,11 @@ void Form_Place(QWidget* w, const QWidget* owner);
 // keeping the window whole on the screen; what still does not fit is
 // shortened in the middle, with the whole text as the bar's tool tip.
 void Status_Show(QStatusBar* bar, const std::string& text);
+
+// The buttons of a box that only tells (a wrong password, a missing ID, a
+// shortcut made): the mail sender says it with OK; the converter asks Yes/No
+// and reads neither answer. Each program keeps the box its users know.
+[[nodiscard]] Buttons Notice_Buttons();
 
 // Selects the entry equal to `text`, else the first; an editable list also
 // takes the text.

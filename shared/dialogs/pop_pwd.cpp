@@ -1,6 +1,5 @@
 #include "shared/dialogs/pop_pwd.h"
 
-#include "shared/base/variant.h"
 #include "shared/dialogs/forms.h"
 #include "shared/runtime/ui.h"
 
@@ -51,9 +50,7 @@ bool Pop_PWD::Main_Check(const std::string& expected, bool mask, const std::stri
         if (!Main(entry, mask, title, modal)) return false;
         if (QString::fromStdString(entry).compare(QString::fromStdString(expected), Qt::CaseInsensitive) == 0)
             return true;
-        // The mail sender's copy says it with OK; the converter's asks Yes/No
-        // and reads no answer either way.
-        (void)Msg_Box("パスワードが違います!", Lib_Variant() == LibVariant::Mailer ? Buttons::Ok : Buttons::YesNo);
+        (void)Msg_Box("パスワードが違います!", Notice_Buttons());
     }
 }
 

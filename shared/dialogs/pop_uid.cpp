@@ -1,7 +1,6 @@
 #include "shared/dialogs/pop_uid.h"
 #include "shared/files/file_dialogs.h"
 
-#include "shared/base/variant.h"
 #include "shared/dialogs/forms.h"
 #include "shared/files/fileops.h"
 #include "shared/runtime/ui.h"
@@ -91,7 +90,7 @@ void pop_uid::Main(const std::string& message) {
 
 int pop_uid::Save() {
     if (box("id")->text().isEmpty()) {
-        (void)Msg_Box("ＩＤを入れてください", Lib_Variant() == LibVariant::Mailer ? Buttons::Ok : Buttons::YesNo);
+        (void)Msg_Box("ＩＤを入れてください", Notice_Buttons());
         return 0;
     }
     auto v = [this](const char* n) { return box(n)->text().toStdString(); };

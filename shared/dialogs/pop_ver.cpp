@@ -201,10 +201,9 @@ void Pop_ver(const std::string& message, QWidget* owner, bool desktopMenu, bool 
     // The mail sender is updated with the suite, from the converter's window.
     if (!mailer) QObject::connect(bar->addAction("exe 更新"), &QAction::triggered, &d, [] { (void)Pop_ver_Update(); });
     if (startupMenu) {
-        QObject::connect(bar->addAction("【ｽﾀｰﾄｱｯﾌﾟ】"), &QAction::triggered, &d, [prog, mailer] {
+        QObject::connect(bar->addAction("【ｽﾀｰﾄｱｯﾌﾟ】"), &QAction::triggered, &d, [prog] {
             const std::string link = Special_Folder(7) + prog + "_RUN.desktop";
-            if (make_link(link, "icon"))
-                (void)Msg_Box("ショートカットを作成しました", mailer ? Buttons::Ok : Buttons::YesNo);
+            if (make_link(link, "icon")) (void)Msg_Box("ショートカットを作成しました", Notice_Buttons());
         });
     }
     if (desktopMenu) {
