@@ -111,7 +111,7 @@ int FILE2GIF(const std::string& source, const std::string& target, std::string& 
     }
     if (indexed && !Gif_Encode(page, gif)) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
     if (gif.empty()) return fail(errMsg, kGifSaveFailed, target, "のSave中にｴﾗｰ発生");
-    if (int e = File_Replace_Private(target, gif))
+    if (int e = File_Replace_Keep_Mode(target, gif))
         return fail(errMsg, kGifSaveFailed, target,
                     std::string("のSave中にｴﾗｰ発生 (") + std::strerror(e) + ")");
     return 0;

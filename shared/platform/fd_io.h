@@ -378,7 +378,7 @@ private:
 // As File_Replace_Atomic for content others must not read while it is
 // written: a temporary readable by its owner only, the target then keeping
 // the permission bits of the file it replaces (AtomicFile::OpenPrivate).
-[[nodiscard]] inline int File_Replace_Private(const std::string& path, std::string_view bytes,
+[[nodiscard]] inline int File_Replace_Keep_Mode(const std::string& path, std::string_view bytes,
                                               bool durable = true) {
     AtomicFile f;
     if (int e = f.OpenPrivate(path)) return e;
