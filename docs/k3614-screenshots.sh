@@ -22,39 +22,22 @@ openbox >/dev/null 2>&1 &
 wm=$!
 "$t/bin/K3614" >/dev/null 2>&1 &
 pid=$!
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-wait_for() {
-    i=0
-    while [ -z "$(find_window "$1")" ] && [ $i -lt 300 ]; do i=$((i + 1)); sleep 0.1; done
-    sleep 1  # let the first paint settle
-    find_window "$1"
-}
-press() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-    shift
-    xdotool key "$@"
-}
-i=0
-while [ -z "$(find_window '^MAPI 送信$')" ] && [ $i -lt 300 ]; do i=$((i + 1)); sleep 0.1; done
-form1=$(find_window '^MAPI 送信$')
-sleep 1  # let the first paint settle before the picture
-import -frame -window "$form1" "$here/k3614-mail-program-window.png"
+. "$here/screenshot-steps.sh"
+form1=$(wait_for '^MAPI 送信$')
+shot "$form1" k3614-mail-program-window.png
 xdotool mousemove --window "$form1" 30 10 click 1  # the menu "SMTP 設定"
-i=0
-while [ -z "$(find_window '^MAPI-')" ] && [ $i -lt 300 ]; do i=$((i + 1)); sleep 0.1; done
-sleep 1
-smtp=$(find_window '^MAPI-')
-import -frame -window "$smtp" "$here/k3614-smtp-settings-window.png"
+smtp=$(wait_for '^MAPI-')
+shot "$smtp" k3614-smtp-settings-window.png
 # A double click on " Passwd +": the unmask word is asked in the password window.
 xdotool mousemove --window "$smtp" 40 125 click --repeat 2 --delay 80 1
 pwd=$(wait_for '^パスワード$')
 xdotool type --window "$pwd" "secret"
 sleep 0.5
-import -frame -window "$pwd" "$here/k3614-password-window.png"
+shot "$pwd" k3614-password-window.png
 press "$pwd" Escape
 press "$smtp" Escape
 sleep 1
 # "ﾍﾙﾌﾟ": the mail sender's own about window (no "exe 更新").
 xdotool mousemove --window "$form1" 92 10 click 1
 about=$(wait_for '^ソフトウェア情報$')
-import -frame -window "$about" "$here/k3614-about-window.png"
+shot "$about" k3614-about-window.png

@@ -20,13 +20,7 @@ printf 'User\r\n%s\r\n001\r\n\r\n\r\n\r\n\r\n' "$(id -un)" >"$t/TRV/USERS/$(id -
 } >"$t/job.ps"
 "$bin/K3621" <"$t/job.ps" >/dev/null 2>&1 &
 pid=$!
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-wait_for() {
-    i=0
-    while [ -z "$(find_window "$1")" ] && [ $i -lt 300 ]; do i=$((i + 1)); sleep 0.1; done
-    sleep 1  # let the first paint settle
-    find_window "$1"
-}
+. "$here/screenshot-steps.sh"
 main=$(wait_for '^K3621 TIF PDF$')
 
 # "ページ抽出": pages 2 to 3, "実行", the result box answered.

@@ -18,27 +18,7 @@ mkdir -p "$t/rt" "$t/home" "$user"
 chmod 700 "$t/rt"
 openbox >/dev/null 2>&1 &
 wm=$!
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-wait_for() {
-    i=0
-    while [ -z "$(find_window "$1")" ] && [ $i -lt 300 ]; do i=$((i + 1)); sleep 0.1; done
-    sleep 1  # let the first paint settle
-    find_window "$1"
-}
-gone() {
-    i=0
-    while [ -n "$(find_window "$1")" ] && [ $i -lt 100 ]; do i=$((i + 1)); sleep 0.1; done
-}
-# Keys to a window, given the focus first.
-press() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-    shift
-    xdotool key "$@"
-}
-# A window with its frame, as the user sees it; "root" for the whole screen.
-shot() {
-    if [ "$1" = root ]; then import -window root "$here/$2"; else import -frame -window "$1" "$here/$2"; fi
-}
+. "$here/screenshot-steps.sh"
 printf '%%!PS\n%%%%Title: (Quarterly Report)\n/Helvetica findfont 24 scalefont setfont 72 720 moveto (Hello) show showpage\n' >"$t/job.ps"
 
 # Not registered yet: the registration form comes first, centred on the screen.
