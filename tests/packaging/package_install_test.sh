@@ -24,6 +24,16 @@ fail() {
   [ -f "$work/cupsd.log" ] && tail -n 30 "$work/cupsd.log" >&2
   exit 1
 }
+# Waits until the converter's queue holds no job, for at most $1 tenths of
+# a second; then fails with $2 and the jobs left.
+queue_done() {
+  i=0
+  while [ -n "$(lpstat -o K3621 2>/dev/null)" ]; do
+    i=$((i + 1))
+    [ $i -lt "$1" ] || fail "$2: $(lpstat -o K3621)"
+    sleep 0.1
+  done
+}
 
 # The overlays: every write under /usr, /etc and /var goes to the tmpfs.
 mkdir -p "$work/ov"
@@ -84,12 +94,7 @@ cp "$src/examples/sample.ps" "$home/sample.ps"
 chown trvpkguser: "$home/memo.txt" "$home/sample.ps"
 "$runuser" -u trvpkguser -- lp -d K3621 "$home/memo.txt" > /dev/null || fail "lp of the text file failed"
 "$runuser" -u trvpkguser -- lp -d K3621 -t "Package sample" "$home/sample.ps" > /dev/null || fail "lp of the PostScript job failed"
-i=0
-while [ -n "$(lpstat -o K3621 2>/dev/null)" ]; do
-  i=$((i + 1))
-  [ $i -lt 1200 ] || fail "the jobs did not finish: $(lpstat -o K3621)"
-  sleep 0.1
-done
+queue_done 1200 "the jobs did not finish"
 out=$home/TRV/USERS/trvpkguser/PdfWriter
 text=$(pdftotext -enc UTF-8 "$out/memo.txt.PDF" - 2>/dev/null) || fail "no PDF of the text file: $(ls -la "$out" 2>&1)"
 case "$text" in
@@ -100,12 +105,7 @@ esac
 
 # A job of root's is refused, and the list of completed jobs says why.
 lp -d K3621 "$home/memo.txt" > /dev/null || fail "lp as root failed"
-i=0
-while [ -n "$(lpstat -o K3621 2>/dev/null)" ]; do
-  i=$((i + 1))
-  [ $i -lt 600 ] || fail "root's job did not finish: $(lpstat -o K3621)"
-  sleep 0.1
-done
+queue_done 600 "root's job did not finish"
 LC_ALL=C lpstat -l -W completed K3621 > "$work/completed.txt" 2>&1
 grep -A1 '^K3621-[0-9]* *root ' "$work/completed.txt" | grep -q 'Status: ..*' ||
   fail "lpstat -l -W completed gives no reason for root's job: $(cat "$work/completed.txt")"
